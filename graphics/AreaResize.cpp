@@ -26,7 +26,7 @@ struct Span {
 // Hundredths: each source pixel spans `spans` hundredths of a destination
 // pixel (ex), each destination pixel `covers` hundredths of source pixels (ix).
 std::vector<Span> Spans(int32_t count, int64_t spans, int64_t covers) {
-    std::vector<Span> out(size_t(count));
+    std::vector<Span> out(static_cast<size_t>(count));
     for (int32_t x = 0; x < count; ++x) {
         const int64_t first = (x * covers) / 100;
         const int64_t last = ((x + 1) * covers + 99) / 100 - 1;
