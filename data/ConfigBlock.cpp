@@ -72,11 +72,11 @@ bool LoadConfigBlock(std::span<const uint8_t, kConfigBlockSize> stored, const Fo
     SwapConfig(c);
     if (!ConfigMagicMatches(c.bytes)) return false;
     UnscrambleImageKey(c.bytes.data() + kPictureKey, settings.pictureKeyConstant);
-    // The names stand in the block's last bytes; a count past them would
-    // name fonts from outside the block.
-    if (c.fontCount > kConfigMaxFonts) return false;
     DecodeStrings(c);
     if (c.documentsSubfolder.empty()) c.documentsSubfolderFlag = 0;
+    // The names stand in the block's last bytes: a count past the 25 that
+    // fit would name fonts from outside the block.
+    c.fontCount = uint8_t(std::min<size_t>(c.fontCount, kConfigMaxFonts));
     c.fontNames.clear();
     for (size_t i = 0; i < c.fontCount; ++i)
         c.fontNames.push_back(FieldString(c, kFontNames + i * kConfigFontNameWidth, kConfigFontNameWidth));

@@ -105,7 +105,7 @@ struct ConfigBlock {
     int32_t streamLineBufferSize = 0;  // -1 none, 0 or -2 the largest ".slp", else the size
     uint8_t fontSourceMask = 0;
     uint8_t fontFailureTolerated = 0;
-    uint8_t fontCount = 0;
+    uint8_t fontCount = 0;               // at most 25, the names that fit in the block
     std::vector<std::string> fontNames;  // fontCount names
 
     bool usesCdAudio() const { return optionFlags & kOptionCdAudio; }
@@ -127,8 +127,8 @@ void SwapConfig(ConfigBlock& config);
 void UnscrambleImageKey(uint8_t* key, const std::array<uint8_t, kPictureKeySize>& constant);
 
 // The load steps in their order: copy, swap, test the magic, unscramble the
-// key, decode the strings and checks. False (and `config` unspecified) for a
-// block whose magic differs or whose font count passes the block's end.
+// key, decode the strings. False (and `config` unspecified) for a block whose
+// magic differs.
 bool LoadConfigBlock(std::span<const uint8_t, kConfigBlockSize> stored, const FormatSettings& settings,
                      ConfigBlock& config);
 

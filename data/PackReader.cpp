@@ -194,10 +194,14 @@ bool PackReader::ReadPackLogo(PackLogo& logo) {
     if (pixelBytes > logo.pixels.size()) return false;
     const size_t left = logo.pixels.size() - pixelBytes;
     if (left == 0) return true;  // no mask: the splash uses an all-opaque one
-    if (left < 4) return false;
-    logo.maskWidth = ReadBE16(logo.pixels.data() + pixelBytes);
-    logo.maskHeight = ReadBE16(logo.pixels.data() + pixelBytes + 2);
-    if (size_t(logo.maskWidth) * logo.maskHeight > left - 4) return false;
+    // A mask whose rows do not fit in what is left is dropped: the logo is
+    // still shown, all opaque.
+    if (left < 4) return true;
+    const uint16_t maskWidth = ReadBE16(logo.pixels.data() + pixelBytes);
+    const uint16_t maskHeight = ReadBE16(logo.pixels.data() + pixelBytes + 2);
+    if (size_t(maskWidth) * maskHeight > left - 4) return true;
+    logo.maskWidth = maskWidth;
+    logo.maskHeight = maskHeight;
     logo.hasMask = true;
     return true;
 }

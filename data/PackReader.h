@@ -104,7 +104,7 @@ private:
     bool ReadTotalledBlock(int k, uint64_t offset, std::vector<uint8_t>& out);
 
     PackSource& source_;
-    const FormatSettings& settings_;
+    FormatSettings settings_;
     std::optional<PackChain> chain_;
 };
 

@@ -5,6 +5,7 @@
 #include "data/ByteReader.h"
 #include "data/Endian.h"
 #include "data/KnuthRandom.h"
+#include "platform/GameNameResolver.h"
 
 namespace qen {
 
@@ -65,7 +66,8 @@ bool ParsePackDirTable(std::span<const uint8_t> bytes, PackDirTable& table) {
     uint32_t count = r.be32();
     if (r.failed() || count > r.remaining() / kPackDirEntrySize) return false;
     table.entries.resize(count);
-    table.foldedNames.resize(count);
+    table.firstByFoldedName.clear();
+    table.firstByFoldedName.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         PackDirEntry& e = table.entries[i];
         e.name = r.fixedString(kPackEntryNameWidth);
@@ -74,9 +76,14 @@ bool ParsePackDirTable(std::span<const uint8_t> bytes, PackDirTable& table) {
         e.compressed = r.u8() != 0;
         r.skip(3);
         e.unpackedSize = r.le32();
-        table.foldedNames[i] = FoldAsciiCase(e.name);
+        table.firstByFoldedName.emplace(FoldAsciiCase(e.name), i);  // the first of equal names stays
     }
     return !r.failed();
+}
+
+int64_t PackDirTable::IndexOfName(std::string_view name) const {
+    auto it = firstByFoldedName.find(FoldAsciiCase(name));
+    return it == firstByFoldedName.end() ? -1 : int64_t(it->second);
 }
 
 int PackEntryShift(uint32_t index, uint32_t shiftBase) { return int(8 - (index + shiftBase) % 8); }
@@ -91,13 +98,6 @@ void UnmaskEntryHead(uint8_t* stream, size_t n, const std::array<uint8_t, 4>& ma
 }
 
 uint64_t LzssMaxOutput(uint64_t n) { return (n / 17 + 1) * 144; }
-
-std::string FoldAsciiCase(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return folded;
-}
 
 bool EqualsAsciiFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/FormatSettings.h"
@@ -103,7 +105,12 @@ struct PackDirTable {
     uint16_t converted = 0;  // converted on load, not used
     uint32_t shiftBase = 0;
     std::vector<PackDirEntry> entries;
-    std::vector<std::string> foldedNames;  // entries' names with ASCII letters lowered
+    // Each case-folded name to the first entry that has it, so that a lookup
+    // by name finds what a scan from the first entry would, in constant time.
+    std::unordered_map<std::string, uint32_t> firstByFoldedName;
+
+    // The index of the first entry named `name` (ASCII case folded), or -1.
+    int64_t IndexOfName(std::string_view name) const;
 };
 
 // Parses one table that occupies `bytes`; false when its head or its
@@ -121,8 +128,7 @@ void UnmaskEntryHead(uint8_t* stream, size_t n, const std::array<uint8_t, 4>& ma
 // eight 2-byte matches of 18 bytes each give 144 bytes per 17.
 uint64_t LzssMaxOutput(uint64_t n);
 
-// ASCII case folding as names are compared: A to Z lowered, other bytes kept.
-std::string FoldAsciiCase(std::string_view name);
+// Names compare with ASCII letters folded (A to Z as a to z), other bytes as they are.
 bool EqualsAsciiFolded(std::string_view a, std::string_view b);
 
 }  // namespace qen

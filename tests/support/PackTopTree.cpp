@@ -5,6 +5,7 @@
 
 #include "data/ByteReader.h"
 #include "data/Endian.h"
+#include "data/PackReader.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "tests/support/PackWriter.h"
