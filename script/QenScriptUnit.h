@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/OParams.h"
 #include "script/PlayClock.h"
@@ -25,6 +26,7 @@
 namespace qen {
 
 class LittleString;
+class TBitmap;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
 };
@@ -225,6 +227,13 @@ public:
     // ---------------------------------------------------------------------
     // Engine states kept here for other subsystems
     // ---------------------------------------------------------------------
+    // Work bitmaps of the picture loader and the wave effects: 1,024 x 1,024,
+    // one 32-bit, one 8-bit with the grey palette of the masks.
+    static constexpr int32_t kWorkBitmapSize = 1024;
+    std::unique_ptr<TBitmap> workBitmap32;
+    std::unique_ptr<TBitmap> workBitmap8;
+    // The message commands' line list.
+    std::vector<std::string> messageLines;
     // Smoothed message text width in 1/10,000 of twice the text width (0xE004).
     uint32_t antiJagWidthFactor = 10125;
     std::string settingsIniPath;
