@@ -1,0 +1,215 @@
+#include "data/LzssCode.h"
+
+#include "data/ByteSink.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace qen {
+namespace {
+
+constexpr size_t kRingMask = kLzssRingSize - 1;
+constexpr size_t kSinkChunk = 32;  // stream output gathers this many bytes per write
+constexpr size_t kUnbounded = std::numeric_limits<size_t>::max();
+
+// The ring of a stream decode. Memory decodes need none: their history is the
+// destination itself.
+struct LzssWork {
+    uint8_t ring[kLzssRingSize];
+    bool inUse = false;
+};
+
+// Sound feeder threads decode too, so each thread has its own reserved set.
+thread_local std::unique_ptr<LzssWork> tReservedWork;
+
+LzssWork* LzssAcquireWork() {
+    if (tReservedWork && !tReservedWork->inUse) {
+        tReservedWork->inUse = true;
+        return tReservedWork.get();
+    }
+    LzssWork* work = new (std::nothrow) LzssWork;
+    if (work) work->inUse = true;
+    return work;
+}
+
+void LzssReleaseWork(LzssWork* work) {
+    if (work == tReservedWork.get()) work->inUse = false;
+    else delete work;
+}
+
+// How far back a match's first byte lies from the next output byte: the ring
+// position `pos` was last written `distance` bytes ago (4,096 when it is the
+// position about to be written).
+inline size_t MatchDistance(size_t written, size_t pos) {
+    size_t distance = (kLzssFirstWrite + written - pos) & kRingMask;
+    return distance ? distance : kLzssRingSize;
+}
+
+// Copies a match of `len` bytes inside the destination, byte by byte in effect,
+// so a match may overlap what it produces. Sources before the start of the
+// output read the ring's initial zeros.
+inline void CopyMatch(uint8_t* out, size_t written, size_t distance, size_t len) {
+    uint8_t* to = out + written;
+    if (distance <= written) {
+        const uint8_t* from = to - distance;
+        if (distance >= len) {
+            std::memcpy(to, from, len);
+        } else if (distance == 1) {
+            std::memset(to, *from, len);
+        } else {
+            for (size_t k = 0; k < len; ++k) to[k] = from[k];
+        }
+        return;
+    }
+    for (size_t k = 0; k < len; ++k) {
+        size_t at = written + k;
+        to[k] = at >= distance ? out[at - distance] : 0;
+    }
+}
+
+bool IsDecodeMode(char mode) { return mode == 'D' || mode == 'd'; }
+
+}  // namespace
+
+LzssResult LzssDecode(std::span<const uint8_t> source, std::span<uint8_t> destination) {
+    const uint8_t* in = source.data();
+    const uint8_t* const end = in + source.size();
+    uint8_t* const out = destination.data();
+    const size_t capacity = destination.size();
+    size_t written = 0;
+
+    while (in < end) {
+        unsigned flags = *in++;
+        // Eight literals in a row are common in picture rows: copy them at once.
+        if (flags == 0xFF && end - in >= 8 && capacity - written >= 8) {
+            std::memcpy(out + written, in, 8);
+            in += 8;
+            written += 8;
+            continue;
+        }
+        for (int item = 0; item < 8; ++item, flags >>= 1) {
+            if (flags & 1) {
+                if (in == end) return {written == capacity ? LzssStatus::Exact : LzssStatus::Short, written};
+                if (written == capacity) return {LzssStatus::TooLong, written};
+                out[written++] = *in++;
+                continue;
+            }
+            if (end - in < 2) return {written == capacity ? LzssStatus::Exact : LzssStatus::Short, written};
+            const unsigned i = in[0], j = in[1];
+            in += 2;
+            size_t len = (j & 0x0F) + kLzssMinMatch;
+            const size_t pos = i | ((j & 0xF0) << 4);
+            const bool fits = len <= capacity - written;
+            if (!fits) len = capacity - written;
+            CopyMatch(out, written, MatchDistance(written, pos), len);
+            written += len;
+            if (!fits) return {LzssStatus::TooLong, written};
+        }
+    }
+    return {written == capacity ? LzssStatus::Exact : LzssStatus::Short, written};
+}
+
+namespace {
+
+// Ring decoder for stream output; the same stream format as LzssDecode.
+class SinkDecoder {
+public:
+    SinkDecoder(LzssWork& work, ByteSink& sink, size_t bound) : ring_(work.ring), sink_(sink), bound_(bound) {
+        std::memset(ring_, 0, kLzssRingSize);
+    }
+
+    LzssResult Run(std::span<const uint8_t> source) {
+        const uint8_t* in = source.data();
+        const uint8_t* const end = in + source.size();
+        while (in < end) {
+            unsigned flags = *in++;
+            for (int item = 0; item < 8; ++item, flags >>= 1) {
+                if (flags & 1) {
+                    if (in == end) return Finish(LzssStatus::Exact);
+                    if (!Put(*in++)) return Finish(LzssStatus::TooLong);
+                    continue;
+                }
+                if (end - in < 2) return Finish(LzssStatus::Exact);
+                const unsigned i = in[0], j = in[1];
+                in += 2;
+                const size_t len = (j & 0x0F) + kLzssMinMatch;
+                const size_t pos = i | ((j & 0xF0) << 4);
+                for (size_t k = 0; k < len; ++k)
+                    if (!Put(ring_[(pos + k) & kRingMask])) return Finish(LzssStatus::TooLong);
+            }
+        }
+        return Finish(LzssStatus::Exact);
+    }
+
+private:
+    bool Put(uint8_t c) {
+        if (written_ == bound_ || failed_) return false;
+        ring_[r_] = c;
+        r_ = (r_ + 1) & kRingMask;
+        chunk_[fill_++] = c;
+        ++written_;
+        if (fill_ == kSinkChunk) Flush();
+        return !failed_;
+    }
+
+    void Flush() {
+        if (fill_ && !failed_ && !sink_.Write(chunk_, fill_)) failed_ = true;
+        fill_ = 0;
+    }
+
+    LzssResult Finish(LzssStatus status) {
+        Flush();
+        if (failed_) return {LzssStatus::Failed, written_};
+        if (status == LzssStatus::Exact && written_ < bound_ && bound_ != kUnbounded) status = LzssStatus::Short;
+        return {status, written_};
+    }
+
+    uint8_t* ring_;
+    ByteSink& sink_;
+    size_t bound_;
+    size_t r_ = kLzssFirstWrite;
+    size_t written_ = 0;
+    uint8_t chunk_[kSinkChunk];
+    size_t fill_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+LzssResult LzssDecodeToSink(std::span<const uint8_t> source, ByteSink& sink, size_t expected) {
+    LzssWork* work = LzssAcquireWork();
+    if (!work) return {LzssStatus::Failed, 0};
+    LzssResult result = SinkDecoder(*work, sink, expected).Run(source);
+    LzssReleaseWork(work);
+    return result;
+}
+
+bool LzssCode(char mode, size_t capacity, uint8_t* destination, const uint8_t* source, size_t& length,
+              ByteSink* stream) {
+    const size_t inputLength = length;
+    length = 0;
+    if (!IsDecodeMode(mode) || (!source && inputLength)) return false;
+    const std::span<const uint8_t> input(source, inputLength);
+    LzssResult result;
+    if (stream) {
+        result = LzssDecodeToSink(input, *stream, kUnbounded);
+    } else {
+        if (!destination && capacity) return false;
+        result = LzssDecode(input, std::span<uint8_t>(destination, capacity));
+    }
+    length = result.length;
+    return result.status == LzssStatus::Exact || result.status == LzssStatus::Short;
+}
+
+bool LzssReserveBuffers() {
+    if (!tReservedWork) tReservedWork.reset(new (std::nothrow) LzssWork);
+    return tReservedWork != nullptr;
+}
+
+void LzssFreeReservedBuffers() {
+    if (tReservedWork && !tReservedWork->inUse) tReservedWork.reset();
+}
+
+}  // namespace qen
