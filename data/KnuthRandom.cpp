@@ -1,6 +1,7 @@
 #include "data/KnuthRandom.h"
 
-#include <chrono>
+#include "platform/Clock.h"
+
 #include <random>
 
 namespace qen {
@@ -10,13 +11,6 @@ namespace {
 inline int32_t SubtractMod(int32_t x, int32_t y) {
     int32_t d = int32_t(uint32_t(x) - uint32_t(y));
     return d < 0 ? d + KnuthRandom::kModulus : d;
-}
-
-// Milliseconds since the program's clock started.
-uint32_t ClockMilliseconds() {
-    using namespace std::chrono;
-    static const steady_clock::time_point start = steady_clock::now();
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
 
 }  // namespace
@@ -42,7 +36,7 @@ void KnuthRandom::SeedExact(int32_t seed) {
 
 int32_t KnuthRandom::ClockSeed() {
     const uint32_t bits = std::random_device()() % 32000;
-    return int32_t((bits << 14) | ClockMilliseconds());
+    return int32_t((bits << 14) | Clock::Now());
 }
 
 int32_t KnuthRandom::Next() {

@@ -22,7 +22,7 @@ public:
     void Seed(int32_t seed);
     void SeedExact(int32_t seed);
     // A fresh, unpredictable seed: (random bits mod 32,000) << 14, OR the
-    // milliseconds since the program's clock started.
+    // milliseconds of the program's clock.
     static int32_t ClockSeed();
 
     int32_t Next();

@@ -1,0 +1,89 @@
+#include "data/LittleString.h"
+
+#include <cstring>
+#include <new>
+
+namespace qen {
+
+LittleString::LittleString(uint32_t capacity) {
+    const uint64_t size = ((uint64_t(capacity) + 3) & ~uint64_t(3)) + 4;
+    if (size > UINT32_MAX) return;
+    text_.reset(new (std::nothrow) char[size]());
+    if (!text_) return;
+    capacity_ = capacity;
+    allocated_ = uint32_t(size);
+}
+
+std::string_view LittleString::view() const {
+    if (!text_) return {};
+    return std::string_view(text_.get(), strnlen(text_.get(), allocated_));
+}
+
+SjisCount SjisLength(const char* text) {
+    SjisCount count;
+    if (!text) return count;
+    const char* p = text;
+    while (*p) {
+        // A lead byte takes the byte after it, unless that is the terminator.
+        p += (IsSjisLead(*p) && p[1]) ? 2 : 1;
+        ++count.characters;
+    }
+    count.bytes = uint32_t(p - text);
+    return count;
+}
+
+namespace {
+
+// The shared walk of both splitters; `terminator` 0 means only the zero byte.
+const char* SplitWalk(uint8_t terminator, const char* text, uint8_t separator, uint32_t length, char* first,
+                      char* second) {
+    if (!text || !first || !second) return nullptr;
+    std::memset(first, 0, length);
+    std::memset(second, 0, length);
+    char* out = first;
+    bool inSecond = false;
+    uint32_t i = 0;
+    const char* p = text;
+    while (i < length) {
+        const uint8_t c = uint8_t(*p);
+        if (c == 0 || c == terminator) return p;
+        if (IsSjisLead(c)) {
+            const uint8_t trail = uint8_t(p[1]);
+            if (trail == 0 || trail == terminator) {
+                // A lead byte at the end of the text stands alone; nothing past it is read.
+                out[i++] = char(c);
+                ++p;
+                continue;
+            }
+            if (length - i < 2) return nullptr;
+            out[i++] = char(c);
+            out[i++] = char(trail);
+            p += 2;
+            continue;
+        }
+        if (c == separator) {
+            if (inSecond) return p;
+            inSecond = true;
+            out = second;
+            i = 0;
+            ++p;
+            continue;
+        }
+        out[i++] = char(c);
+        ++p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool SjisSplitAt(const char* text, uint8_t separator, char* first, uint32_t length, char* second) {
+    return SplitWalk(0, text, separator, length, first, second) != nullptr;
+}
+
+const char* SjisSplitToken(uint8_t terminator, const char* text, uint8_t separator, uint32_t length,
+                           char* second, char* first) {
+    return SplitWalk(terminator, text, separator, length, first, second);
+}
+
+}  // namespace qen

@@ -1,0 +1,290 @@
+#pragma once
+// QENScript: the script engine object, a member of the main window and alive
+// exactly as long as it. It owns the loaded scripts and the cursors that walk
+// them, the call stacks, the wait state with the references that receive a
+// wait's outcome, the 64 string buffers, the saveable state OParams, and the
+// engine states that other subsystems keep here because the commands that set
+// them run on the script object.
+//
+// The object is laid out in sections; each section names what it holds. Add
+// new members to the section they belong to (or to the marked section of the
+// loader, dispatcher and run loop).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "script/OParams.h"
+#include "script/PlayClock.h"
+#include "script/SaveSlotRecord.h"
+#include "script/SystemSettings.h"
+#include "script/services/SystemValueHost.h"
+
+namespace qen {
+
+class LittleString;
+struct LittleStringDelete {
+    void operator()(LittleString* s) const;
+};
+
+// Where a script stands. Offsets count from the code base; a script has run
+// out when the current offset is not below the code size.
+struct ScriptCursor {
+    const uint8_t* codeBase = nullptr;  // first code byte, behind the file header
+    uint32_t codeSize = 0;
+    uint32_t localCount = 0;            // named locals in the file (viewer, value table)
+    uint32_t currentOffset = 0;         // next byte to read
+    uint32_t commandOffset = 0;         // the command being run
+    int32_t* locals = nullptr;          // the slot's 64 locals
+
+    bool RunOut() const { return currentOffset >= codeSize; }
+};
+
+// The 16-bit reference by which a command names a variable or a system value.
+// Bit 15: a system value (writable only with bit 13 set too); bits 13 and 14:
+// a local of the running script; anything else: a global.
+struct VariableRef {
+    enum class Kind { Global, Local, SystemValue };
+    static constexpr uint16_t kSystemBit = 0x8000;
+    static constexpr uint16_t kLocalBits = 0x6000;
+    static constexpr uint16_t kWritableSystemBits = 0xA000;
+
+    uint16_t raw = 0;
+
+    Kind kind() const {
+        if (raw & kSystemBit) return Kind::SystemValue;
+        if ((raw & kLocalBits) == kLocalBits) return Kind::Local;
+        return Kind::Global;
+    }
+    // The variable number (global or local) or the system-value code.
+    uint16_t index() const { return kind() == Kind::Local ? uint16_t(raw & 0x1FFF) : raw; }
+    bool writableSystemValue() const { return (raw & kWritableSystemBits) == kWritableSystemBits; }
+};
+
+// The 19 binary operators of the arithmetic, indexed-variable and condition
+// commands (codes 0 to 18; any other code gives the left operand).
+enum OperatorCode : int32_t {
+    kOpAdd = 0, kOpSub, kOpMul, kOpDiv, kOpMod,
+    kOpAnd, kOpOr, kOpXor, kOpAndNot, kOpShl, kOpShr,
+    kOpTestBits, kOpLogicalOr, kOpEq, kOpNe, kOpLt, kOpLe, kOpGt, kOpGe,
+};
+
+class QENScript {
+public:
+    QENScript();
+    ~QENScript();
+    QENScript(const QENScript&) = delete;
+    QENScript& operator=(const QENScript&) = delete;
+
+    // ---------------------------------------------------------------------
+    // Script slots: buffers, cursors, local blocks, call stacks
+    // ---------------------------------------------------------------------
+    // One block, cut into nine script buffers and the unpack buffer.
+    static constexpr size_t kScriptBufferSize = 267264;
+    static constexpr size_t kUnpackBufferSize = 267284;
+    static constexpr size_t kScriptBufferCount = 9;
+    static constexpr size_t kScriptBlockSize = kScriptBufferCount * kScriptBufferSize + kUnpackBufferSize;
+    // 256 KiB of code and the 20-byte header: keeps a script inside its buffer.
+    static constexpr size_t kScriptReadLimit = 262164;
+    static constexpr int kLocalCount = SaveSlotRecord::kLocalCount;
+    static constexpr int kGlobalCount = SaveSlotRecord::kGlobalCount;
+    static constexpr int kMenuCount = 4;
+    static constexpr int kMenuItemCount = 48;
+    static constexpr int kBodyItemCount = 8;
+    // Local blocks held by the object (the main script's are in the record).
+    enum LocalBlock { kMenu0Locals = 0, kBodyLocals = 4, kSystemLocals = 5, kLocalBlockCount = 6 };
+
+    std::unique_ptr<uint8_t[]> scriptBlock;
+    uint8_t* mainScriptBuffer = nullptr;
+    uint8_t* systemScriptBuffer = nullptr;
+    uint8_t* problemBuffer = nullptr;       // a typing-game problem file being read
+    uint8_t* problemCacheBuffer = nullptr;  // the cached typing-game problem file
+    std::array<uint8_t*, kMenuCount> menuScriptBuffers{};
+    uint8_t* bodyScriptBuffer = nullptr;
+    uint8_t* unpackBuffer = nullptr;        // a compressed entry while it is decoded
+
+    ScriptCursor mainCursor;
+    ScriptCursor systemCursor;
+    std::array<ScriptCursor, kMenuCount> menuCursors;
+    ScriptCursor bodyCursor;
+    // The cursor the dispatcher, the operand readers and StoreVariable use.
+    ScriptCursor* currentCursor = &mainCursor;
+    // Points at the record's locals; StartScript clears it.
+    int32_t* mainLocals = nullptr;
+    std::array<std::array<int32_t, kLocalCount>, kLocalBlockCount> localBlocks{};
+
+    // The main call stack lives in the save slot record; the system script's here.
+    CallStack systemCallStack;
+    // The stack that subroutine calls and returns use.
+    CallStack* currentCallStack = nullptr;
+    CallStack& mainCallStack() { return params.current.callStack; }
+
+    // Current and previous script names and the current script's reference:
+    // set by the loader, swapped by nested scripts, read by the journal, the
+    // variable viewer and the read-flag store.
+    std::string currentScriptName;
+    std::string previousScriptName;
+    FileRefBytes currentScriptFileRef{};
+
+    // ---------------------------------------------------------------------
+    // Wait state and outcome references
+    // ---------------------------------------------------------------------
+    // 0 running, else the last command result the run loop kept.
+    int32_t waitState = 0;
+    // VariableRefs (in 32-bit words) that receive a wait's outcome.
+    uint32_t choiceOutcomeRef = 0;
+    uint32_t layoutButtonOutcomeRef = 0;
+    uint32_t timedWaitOutcomeRef = 0;
+    // Copies of the three above while nested scripts run.
+    std::array<uint32_t, 3> parkedOutcomeRefs{};
+    uint8_t runThroughFlag = 0;
+    uint8_t resetPendingFlag = 0;
+    // The sound channel a sound-end wait waits for.
+    uint16_t waitedSoundChannel = 0;
+
+    // ---------------------------------------------------------------------
+    // String buffers
+    // ---------------------------------------------------------------------
+    static constexpr int kStringBufferCount = 64;
+    static constexpr uint32_t kStringBufferCapacity = 1024;
+    std::array<std::unique_ptr<LittleString, LittleStringDelete>, kStringBufferCount> stringBuffers;
+
+    // ---------------------------------------------------------------------
+    // Saveable state
+    // ---------------------------------------------------------------------
+    OParams params{this};
+
+    // ---------------------------------------------------------------------
+    // Variables and operators
+    // ---------------------------------------------------------------------
+    // The value of any VariableRef operand. Globals above 511 and locals above
+    // 63 lie outside the variables and read 0.
+    int32_t ReadVariable(uint16_t ref);
+    // The one routine through which a command result reaches a variable.
+    // Returns the command result of a writable system value's write (1 asks
+    // the command to yield), else 0. Out-of-range globals and locals and
+    // read-only system values are left alone.
+    int32_t StoreVariable(uint16_t ref, int32_t value);
+    // a op b with 32-bit wrap-around; integer division and remainder are
+    // defined for every pair (divisor 0 gives a).
+    static int32_t ApplyOperator(int32_t a, int32_t op, int32_t b);
+    std::array<int32_t, kGlobalCount>& globals() { return params.current.globals; }
+
+    // ---------------------------------------------------------------------
+    // System values
+    // ---------------------------------------------------------------------
+    // 0xC000..0xC03C information, 0xE000..0xE054 settings; other codes give -1.
+    // Some reads reset a counter or advance the play time.
+    int32_t ReadSystemValue(uint16_t code);
+    // Stores, clamps and applies a setting 0xE000..0xE054; 1 after 0xE000 and
+    // 0xE001, 0 otherwise (also for codes that cannot be written).
+    int32_t WriteSystemValue(uint16_t code, int32_t value);
+    // Re-applies the channel levels after a user-volume write (0xE032..0xE034).
+    void RefreshChannelVolume(uint16_t code);
+
+    SystemSettings settings;
+    // The main window's side of the system values; the neutral host until the
+    // main window installs its own.
+    SystemValueHost* systemHost = &neutralHost_;
+
+    // ---------------------------------------------------------------------
+    // Play clock, play time and file version
+    // ---------------------------------------------------------------------
+    // The play-time update: adds the whole seconds since the base and keeps
+    // the sub-second rest in the base. Returns the play seconds.
+    int32_t UpdatePlayTime();
+    // After a slot load: the loaded play time, counted from now.
+    void RestartPlayTime(int32_t seconds);
+    // Op 74: when byte 2 of the command is 0 the play clock starts again now.
+    int32_t CmdResetPlayClock(uint8_t mode);
+
+    // Wall-clock time since the game was shown (system values 0xC003..0xC005);
+    // the main window starts it when it is first shown.
+    PlayClock playClock;
+
+    int32_t playSeconds = 0;
+    uint32_t playBase = 0;        // timeGetTime reading the next seconds count from
+    int32_t keptPlaySeconds = 0;
+    uint32_t keptPlayBase = 0;
+    uint32_t lastSaveTime = 0;
+    uint32_t constructionTime = 0;
+    // One byte per dotted part of the program's version, first part on top.
+    uint32_t programVersion = 0;
+
+    // ---------------------------------------------------------------------
+    // Error reports
+    // ---------------------------------------------------------------------
+    // The error box for callers that hold the script object.
+    void ReportError(std::string_view text);
+    // Hook to the main window's idle-enable flag; modal boxes clear it while
+    // they are open so that no run step happens under them.
+    uint8_t* idleEnableFlag = nullptr;
+
+    // ---------------------------------------------------------------------
+    // Engine states kept here for other subsystems
+    // ---------------------------------------------------------------------
+    // Smoothed message text width in 1/10,000 of twice the text width (0xE004).
+    uint32_t antiJagWidthFactor = 10125;
+    std::string settingsIniPath;
+    // Choice table colours, pitch and margin.
+    uint32_t choiceColours[4] = {0x00FF00, 0x80FF0000, 0xFFFFFF, 0x80FFFFFF};
+    int32_t choiceRowPitch = 20;
+    int32_t choiceMarginPx = 1;
+    std::string gameDiscRoot;
+    std::string movieSubfolder;
+    // Fade time slots, ms.
+    std::array<uint32_t, 5> fadeTimeSlots = {4096, 8064, 12032, 2048, 1024};
+    // Sound mutes: voice, music, sound effects, all sounds, CD music, system sounds.
+    enum Mute { kMuteVoice, kMuteMusic, kMuteEffects, kMuteAll, kMuteCd, kMuteSystem, kMuteCount };
+    std::array<uint8_t, kMuteCount> mutes{};
+    // User volumes in percent: voice, music, sound effects (0xE032..0xE034).
+    std::array<int16_t, 3> userVolumes{};
+    // Movie backdrop colour as a Windows colour (0x00BBGGRR).
+    uint32_t movieBackdropColour = 0;
+    uint8_t skipMissingMovie = 1;
+    uint8_t infoplateRedrawFlag = 0;  // 0xC035
+    // Stage height from which bottom-anchored positions count, and the
+    // vertical offset of the stage area.
+    int16_t stageHeight = 0;
+    int16_t backgroundOffset = 0;
+    uint8_t materialCheckFlag = 0;
+    // Bit t set: uses of resources of type t are not counted in the access counts.
+    uint32_t optionBits = 0;
+    // Read-flag state.
+    int32_t mainReadFlagRow = -1;
+    int32_t messageChainStart = -1;
+    int32_t readFlagCounters[2] = {0, 0};
+    int32_t readSkipThreshold = 255;
+    int32_t lastMessageSerial = -1;
+    int32_t lastMessageReadCount = 256;  // 0xC03B
+    uint8_t readSkipBytes[4] = {0, 0, 1, 0};
+    uint8_t osFlag = 1;
+    // Menu and body items as the definition pass records them.
+    uint8_t menuItemSelectable[kMenuCount][kMenuItemCount] = {};
+    uint8_t menuItemChecked[kMenuCount][kMenuItemCount] = {};
+    uint8_t bodyItemEnabled[kBodyItemCount] = {};
+    uint8_t bodyButtonVisibilityOption = 0;
+
+    // ---------------------------------------------------------------------
+    // Loader, definition pass, dispatcher and run loop
+    // ---------------------------------------------------------------------
+
+private:
+    SystemValueHost neutralHost_;
+
+    int32_t* LocalSlot(uint16_t number);
+    int32_t* GlobalSlot(uint16_t number);
+};
+
+// The script error report: a modal error box with an OK button. "\n" (a
+// backslash and an n) becomes a line break. The caller then returns 3.
+void ShowScriptError(QENScript& script, std::string_view text);
+
+// The packed program version of a dotted version text.
+uint32_t PackFileVersion(std::string_view text);
+// This program's own version, packed.
+uint32_t GetOwnFileVersion();
+
+}  // namespace qen

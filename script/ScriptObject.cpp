@@ -1,0 +1,59 @@
+// Construction and destruction of the script object.
+#include "script/QenScriptUnit.h"
+
+#include "platform/Clock.h"
+
+#if __has_include("data/LittleString.h")
+#include "data/LittleString.h"
+#define QEN_HAS_LITTLE_STRING 1
+#endif
+
+namespace qen {
+
+void LittleStringDelete::operator()(LittleString* s) const {
+#ifdef QEN_HAS_LITTLE_STRING
+    delete s;
+#else
+    (void)s;
+#endif
+}
+
+OParams::OParams(QENScript* ownerScript)
+    : valueTable(new uint8_t[kValueTableSize]()), owner(ownerScript) {}
+
+QENScript::QENScript() {
+    // The script block: nine script buffers, then the unpack buffer.
+    scriptBlock.reset(new uint8_t[kScriptBlockSize]());
+    uint8_t* buffers[kScriptBufferCount];
+    for (size_t i = 0; i < kScriptBufferCount; ++i) buffers[i] = scriptBlock.get() + i * kScriptBufferSize;
+    mainScriptBuffer = buffers[0];
+    systemScriptBuffer = buffers[1];
+    problemBuffer = buffers[2];
+    problemCacheBuffer = buffers[3];
+    for (int m = 0; m < kMenuCount; ++m) menuScriptBuffers[m] = buffers[4 + m];
+    bodyScriptBuffer = buffers[8];
+    unpackBuffer = scriptBlock.get() + kScriptBufferCount * kScriptBufferSize;
+
+    // Each slot's locals: the main script's are in the record, so a save
+    // carries them; the others are blocks of this object.
+    mainLocals = params.current.locals.data();
+    mainCursor.locals = mainLocals;
+    for (int m = 0; m < kMenuCount; ++m) menuCursors[m].locals = localBlocks[kMenu0Locals + m].data();
+    bodyCursor.locals = localBlocks[kBodyLocals].data();
+    systemCursor.locals = localBlocks[kSystemLocals].data();
+    currentCursor = &mainCursor;
+    currentCallStack = &mainCallStack();
+
+#ifdef QEN_HAS_LITTLE_STRING
+    for (auto& buffer : stringBuffers) buffer.reset(new LittleString(kStringBufferCapacity));
+#endif
+
+    constructionTime = timeGetTime();
+    playBase = constructionTime;
+    programVersion = GetOwnFileVersion();
+    params.memorySlotCopy = params.current;
+}
+
+QENScript::~QENScript() = default;
+
+}  // namespace qen
