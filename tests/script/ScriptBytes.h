@@ -15,6 +15,15 @@ public:
     ScriptBytes& Cmd(uint8_t code, std::initializer_list<uint8_t> operands = {}) {
         return Raw(uint8_t(operands.size() + 2), code, operands);
     }
+    // Appends one record from operand pieces (see Imm, Var, Ref below).
+    ScriptBytes& Rec(uint8_t code, std::initializer_list<std::vector<uint8_t>> pieces) {
+        std::vector<uint8_t> ops;
+        for (const auto& p : pieces) ops.insert(ops.end(), p.begin(), p.end());
+        code_.push_back(uint8_t(ops.size() + 2));
+        code_.push_back(code);
+        code_.insert(code_.end(), ops.begin(), ops.end());
+        return *this;
+    }
     // Appends a record with a length byte of its own choosing.
     ScriptBytes& Raw(uint8_t length, uint8_t code, std::initializer_list<uint8_t> operands = {}) {
         code_.push_back(length);
@@ -79,6 +88,13 @@ public:
         f.insert(f.end(), table.begin(), table.end());
         return f;
     }
+
+    // Operand pieces: a 32-bit immediate, a long operand naming a variable,
+    // a 16-bit reference (destination or short operand), single bytes.
+    static std::vector<uint8_t> Imm(int32_t v) { return {B3(uint32_t(v)), B2(uint32_t(v)), B1(uint32_t(v)), B0(uint32_t(v))}; }
+    static std::vector<uint8_t> Var(uint16_t ref) { return {0, 0, Hi(ref), Lo(ref)}; }
+    static std::vector<uint8_t> Ref(uint16_t ref) { return {Hi(ref), Lo(ref)}; }
+    static std::vector<uint8_t> Byte(uint8_t b) { return {b}; }
 
     static uint8_t Hi(uint16_t v) { return uint8_t(v >> 8); }
     static uint8_t Lo(uint16_t v) { return uint8_t(v); }
