@@ -403,6 +403,9 @@ private:
 // The script error report: a modal error box with an OK button. "\n" (a
 // backslash and an n) becomes a line break. The caller then returns 3.
 void ShowScriptError(QENScript& script, std::string_view text);
+// Backslash-n to CR LF, walking by Shift-JIS characters (the error box and
+// the script's own message boxes).
+std::string ExpandMessageEscapes(std::string_view text);
 
 // The packed program version of a dotted version text.
 uint32_t PackFileVersion(std::string_view text);

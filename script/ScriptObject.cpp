@@ -3,20 +3,11 @@
 
 #include "platform/Clock.h"
 
-#if __has_include("data/LittleString.h")
 #include "data/LittleString.h"
-#define QEN_HAS_LITTLE_STRING 1
-#endif
 
 namespace qen {
 
-void LittleStringDelete::operator()(LittleString* s) const {
-#ifdef QEN_HAS_LITTLE_STRING
-    delete s;
-#else
-    (void)s;
-#endif
-}
+void LittleStringDelete::operator()(LittleString* s) const { delete s; }
 
 OParams::OParams(QENScript* ownerScript)
     : valueTable(new uint8_t[kValueTableSize]()), owner(ownerScript) {}
@@ -44,9 +35,7 @@ QENScript::QENScript() {
     currentCursor = &mainCursor;
     currentCallStack = &mainCallStack();
 
-#ifdef QEN_HAS_LITTLE_STRING
     for (auto& buffer : stringBuffers) buffer.reset(new LittleString(kStringBufferCapacity));
-#endif
 
     constructionTime = timeGetTime();
     playBase = constructionTime;
