@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "graphics/AreaResize.h"
 #include "graphics/Blur.h"
@@ -122,6 +123,49 @@ TEST(BlurRect, FewRowsCountTheRestAsBlack) {
     // A rectangle past the bitmap's bottom and right works on what is there.
     for (uint8_t type : {6, 7, 0}) EXPECT_TRUE(BlurRect(*p, TRect{3, 1, 50, 40}, type));
     EXPECT_TRUE(BlurRect(*p, TRect{9, 9, 20, 20}, 7));
+}
+
+// The weight of offset (dx, dy) from the centre in each kernel.
+int BlurWeight(uint8_t type, int dx, int dy) {
+    const int ring = std::max(std::abs(dx), std::abs(dy));
+    if (type == 6) return ring == 0 ? 2 : ring == 1 ? 1 : 0;
+    if (type == 7) return ring == 0 ? 4 : ring <= 2 ? 2 : ring == 3 ? 1 : 0;
+    return ring == 0 ? 2 : ring <= 2 ? 1 : 0;
+}
+
+TEST(BlurRect, RandomPicturesFollowTheKernels) {
+    std::mt19937 random(21);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 40; ++trial) {
+        const int32_t w = between(1, 30), h = between(1, 12);
+        auto p = Picture(w, h);
+        test::FillRandom(*p, random);
+        const auto before = test::Copy(*p);
+        const TRect r{between(-2, w - 1), between(-2, h - 1), between(0, w + 2), between(0, h + 2)};
+        const uint8_t type = uint8_t(trial % 3 == 0 ? 6 : trial % 3 == 1 ? 7 : between(0, 255));
+        const int divisor = type == 6 ? 10 : type == 7 ? 76 : 26;
+        ASSERT_TRUE(BlurRect(*p, r, type));
+        const TRect in{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h)};
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t old = Get32(*before, x, y);
+                uint32_t want = old;
+                if (x >= in.Left && x < in.Right && y >= in.Top && y < in.Bottom) {
+                    want = old & 0xFF000000;
+                    for (int c = 0; c < 3; ++c) {
+                        int sum = 0;
+                        for (int dy = -3; dy <= 3; ++dy)
+                            for (int dx = -3; dx <= 3; ++dx) {
+                                const int32_t sx = x + dx, sy = y + dy;
+                                if (sx < in.Left || sx >= in.Right || sy < in.Top || sy >= in.Bottom) continue;
+                                sum += BlurWeight(type, dx, dy) * int((Get32(*before, sx, sy) >> (8 * c)) & 0xFF);
+                            }
+                        want |= uint32_t(sum / divisor) << (8 * c);
+                    }
+                }
+                ASSERT_EQ(Get32(*p, x, y), want) << "trial " << trial << " type " << int(type) << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(ResizeAreaAverage, QuarterScaleTakesTheMeanOfEachBlock) {
