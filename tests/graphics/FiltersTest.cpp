@@ -188,6 +188,47 @@ TEST(ResizeAreaAverage, QuarterScaleTakesTheMeanOfEachBlock) {
         }
 }
 
+// The reduction pixel by pixel as the formulas state it, for random scales.
+TEST(ResizeAreaAverage, RandomScalesFollowTheFormulas) {
+    std::mt19937 random(31);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 40; ++trial) {
+        auto s = Picture(between(1, 40), between(1, 30));
+        test::FillRandom(*s, random);
+        const double hs = between(5, 250) / 100.0, vs = between(5, 250) / 100.0;
+        const int32_t sw = trial % 4 == 0 ? s->Width() + between(0, 9) : -1, sh = -1;
+        auto d = Picture(50, 40, 0x5A5A5A5A);
+        ASSERT_TRUE(ResizeAreaAverage(*s, *d, hs, vs, sw, sh, -1, -1)) << trial;
+        const int32_t width = sw < 0 ? s->Width() : sw;
+        const int32_t dw = std::min(int32_t(width * hs), 50), dh = std::min(int32_t(s->Height() * vs), 40);
+        const int64_t ex = int64_t(hs * 100), ey = int64_t(vs * 100), ix = int64_t(100 / hs), iy = int64_t(100 / vs);
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 50; ++x) {
+                uint32_t want = 0x5A5A5A5A;
+                if (x < dw && y < dh) {
+                    const int64_t x0 = x * ix / 100, x1 = ((x + 1) * ix + 99) / 100 - 1;
+                    const int64_t y0 = y * iy / 100, y1 = ((y + 1) * iy + 99) / 100 - 1;
+                    int64_t sum[3] = {0, 0, 0}, total = 0;
+                    for (int64_t sy = y0; sy <= y1; ++sy)
+                        for (int64_t sx = x0; sx <= x1; ++sx) {
+                            if (sx >= s->Width() || sy >= s->Height()) continue;
+                            const int64_t cw = sx == x1 ? 100 * (x + 1) - x1 * ex : ex;
+                            const int64_t rw = sy == y1 ? 100 * (y + 1) - y1 * ey : ey;
+                            const uint32_t p = Get32(*s, int32_t(sx), int32_t(sy));
+                            for (int c = 0; c < 3; ++c) sum[c] += cw * rw * ((p >> (8 * c)) & 0xFF);
+                            total += cw * rw;
+                        }
+                    if (total != 0) {
+                        want &= 0xFF000000;
+                        for (int c = 0; c < 3; ++c) want |= (uint32_t(sum[c] / total) & 0xFF) << (8 * c);
+                    }
+                }
+                ASSERT_EQ(Get32(*d, x, y), want) << "trial " << trial << " scales " << hs << "," << vs << " at " << x
+                                                 << "," << y;
+            }
+    }
+}
+
 TEST(ResizeAreaAverage, CapsAndEdges) {
     // Destination width 2,000 at scale 1 writes only the first 1,024 columns.
     auto s = Picture(2000, 1, 0x00010203);
