@@ -3,7 +3,9 @@
 
 #include "platform/Clock.h"
 
+#include "data/Gfsr521.h"
 #include "data/LittleString.h"
+#include "platform/TBitmap.h"
 
 namespace qen {
 
@@ -34,6 +36,13 @@ QENScript::QENScript() {
     systemCursor.locals = localBlocks[kSystemLocals].data();
     currentCursor = &mainCursor;
     currentCallStack = &mainCallStack();
+
+    // The scripts' generator starts from the clock (seed 0).
+    Gfsr521Seed(0, playClock.GetPlayClockDeciseconds());
+
+    workBitmap32 = std::make_unique<TBitmap>(kWorkBitmapSize, kWorkBitmapSize, pf32bit);
+    workBitmap8 = std::make_unique<TBitmap>(kWorkBitmapSize, kWorkBitmapSize, pf8bit);
+    workBitmap8->SetPalette(GreyPalette256());
 
     for (auto& buffer : stringBuffers) buffer.reset(new LittleString(kStringBufferCapacity));
 
