@@ -11,6 +11,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace qen {
@@ -261,6 +264,74 @@ void WriteLadgHeader(const LadgHeader& h, std::span<uint8_t, kLadgHeaderSize> ou
     WriteBE32(p + 28, h.extensionSize);
 }
 
+namespace {
+
+// Each byte of a 2-bit run expanded to its four values, and of a 4-bit run to
+// its two, as they lie in memory.
+struct SmallNumberTables {
+    uint8_t two[256][4];
+    uint8_t four[256][2];
+    SmallNumberTables() {
+        for (int b = 0; b < 256; ++b) {
+            for (int k = 0; k < 4; ++k) two[b][k] = uint8_t(int8_t(uint8_t(b << (2 * k))) >> 6);
+            for (int k = 0; k < 2; ++k) four[b][k] = uint8_t(int8_t(uint8_t(b << (4 * k))) >> 4);
+        }
+    }
+};
+const SmallNumberTables kSmallNumbers;
+
+inline uint8_t SixBit(uint32_t bits) { return uint8_t(int((bits & 63) ^ 32) - 32); }
+
+// Values of one run whose bits are all present; returns how many were made.
+size_t UnpackRun(unsigned kind, const uint8_t* from, size_t left, size_t n, uint8_t* to, size_t& used) {
+    size_t made = 0;
+    switch (kind) {
+    case 0: {  // 2-bit numbers, four to a byte from the high bits down
+        made = std::min(n, left * 4);
+        const size_t groups = made / 4;
+        for (size_t g = 0; g < groups; ++g) std::memcpy(to + 4 * g, kSmallNumbers.two[from[g]], 4);
+        for (size_t k = groups * 4; k < made; ++k) to[k] = kSmallNumbers.two[from[groups]][k & 3];
+        used = (made + 3) / 4;
+        break;
+    }
+    case 1: {  // 4-bit numbers, high nibble first
+        made = std::min(n, left * 2);
+        const size_t groups = made / 2;
+        for (size_t g = 0; g < groups; ++g) std::memcpy(to + 2 * g, kSmallNumbers.four[from[g]], 2);
+        if (made & 1) to[made - 1] = kSmallNumbers.four[from[groups]][0];
+        used = (made + 1) / 2;
+        break;
+    }
+    case 2: {  // 6-bit numbers, four to three bytes, big-endian bit order
+        made = std::min(n, left * 8 / 6);
+        const size_t groups = made / 4;
+        for (size_t g = 0; g < groups; ++g) {
+            const uint8_t* p = from + 3 * g;
+            const uint32_t bits = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            to[4 * g] = SixBit(bits >> 18);
+            to[4 * g + 1] = SixBit(bits >> 12);
+            to[4 * g + 2] = SixBit(bits >> 6);
+            to[4 * g + 3] = SixBit(bits);
+        }
+        for (size_t k = groups * 4; k < made; ++k) {
+            const size_t bit = k * 6, byte = bit >> 3;
+            const uint32_t pair = (uint32_t(from[byte]) << 8) | (byte + 1 < left ? from[byte + 1] : 0);
+            to[k] = SixBit(pair >> (10 - (bit & 7)));
+        }
+        used = (made * 6 + 7) / 8;
+        break;
+    }
+    default:  // bytes as they are
+        made = std::min(n, left);
+        std::memcpy(to, from, made);
+        used = made;
+        break;
+    }
+    return made;
+}
+
+}  // namespace
+
 size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t valueCount) {
     size_t at = 0, count = 0;
     while (at < length && count < valueCount) {
@@ -268,43 +339,9 @@ size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t va
         if (at == length) return 0;
         const size_t n = size_t(op & 63) + 1;
         if (n > valueCount - count) return 0;
-        uint8_t* to = out + count;
-        const size_t left = length - at;
-        const uint8_t* from = in + at;
-        size_t made = 0;
-        switch (op >> 6) {
-        case 0: {  // 2-bit numbers, four to a byte from the high bits down
-            const size_t whole = std::min(n, left * 4);
-            for (; made < whole; ++made)
-                to[made] = uint8_t(int8_t(uint8_t(from[made >> 2] << (2 * (made & 3)))) >> 6);
-            at += (made + 3) / 4;
-            break;
-        }
-        case 1: {  // 4-bit numbers, high nibble first
-            const size_t whole = std::min(n, left * 2);
-            for (; made < whole; ++made)
-                to[made] = uint8_t(int8_t(uint8_t(from[made >> 1] << (4 * (made & 1)))) >> 4);
-            at += (made + 1) / 2;
-            break;
-        }
-        case 2: {  // 6-bit numbers, four to three bytes
-            const size_t whole = std::min(n, left * 8 / 6);
-            for (; made < whole; ++made) {
-                const size_t bit = made * 6;
-                const size_t byte = bit >> 3;
-                const unsigned pair = (unsigned(from[byte]) << 8) | (byte + 1 < left ? from[byte + 1] : 0);
-                to[made] = uint8_t(int8_t(uint8_t((pair << (bit & 7)) >> 8)) >> 2);
-            }
-            at += (made * 6 + 7) / 8;
-            break;
-        }
-        default: {  // bytes as they are
-            made = std::min(n, left);
-            std::memcpy(to, from, made);
-            at += made;
-            break;
-        }
-        }
+        size_t used = 0;
+        const size_t made = UnpackRun(op >> 6, in + at, length - at, n, out + count, used);
+        at += used;
         count += made;
         if (made < n) break;  // the input ended inside the run
     }
@@ -312,7 +349,24 @@ size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t va
 }
 
 void RowRunningSum(uint8_t* bytes, size_t length) {
-    for (size_t i = 1; i < length; ++i) bytes[i] = uint8_t(bytes[i] + bytes[i - 1]);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a prefix sum inside the vector in four
+    // shift-and-add steps, then the sum so far added to every byte.
+    __m128i carry = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi8(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
+        const __m128i high = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
+        carry = _mm_unpackhi_epi64(high, high);
+    }
+#endif
+    for (i = std::max<size_t>(i, 1); i < length; ++i) bytes[i] = uint8_t(bytes[i] + bytes[i - 1]);
 }
 
 void UnscrambleBlock(uint8_t* bytes, size_t length, std::string_view key, uint32_t blockNumber) {

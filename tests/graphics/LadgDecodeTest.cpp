@@ -261,6 +261,17 @@ TEST(UnpackRowDeltas, SignExtendsAndStops) {
     EXPECT_EQ(UnpackRowDeltas(stopsAtCount, 5, out, 2), 2u);
 }
 
+TEST(RowRunningSum, MatchesTheByteByByteSum) {
+    for (size_t length : {0, 1, 15, 16, 17, 33, 100}) {
+        std::vector<uint8_t> bytes(length);
+        for (size_t i = 0; i < length; ++i) bytes[i] = uint8_t(i * 37 + 11);
+        std::vector<uint8_t> want = bytes;
+        for (size_t i = 1; i < length; ++i) want[i] = uint8_t(want[i] + want[i - 1]);
+        RowRunningSum(bytes.data(), bytes.size());
+        EXPECT_EQ(bytes, want) << "length " << length;
+    }
+}
+
 TEST(UnscrambleBlock, KeyPositionsFollowTheBlockNumber) {
     const std::string key = "ABCDEFGHIJKLMNOPQRST";  // 20 characters: the first 16 count
     const std::string_view used = LadgKey(key);
