@@ -12,22 +12,31 @@ namespace qen {
 
 namespace {
 
-// Four 24-bit pixels (12 bytes) spread into the four 32-bit lanes of a
-// register; the fourth byte of each lane is whatever follows the pixel and is
-// never written back.
+// Four 24-bit pixels (12 bytes, no byte more) spread into the four 32-bit
+// lanes of a register; the fourth byte of each lane is whatever follows the
+// pixel and is never written back.
 __m128i LoadFour24(const uint8_t* p) {
-    alignas(16) uint8_t bytes[16] = {};
-    std::memcpy(bytes, p, 12);
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    int32_t last;
+    std::memcpy(&last, p + 8, 4);
+    const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                         _mm_cvtsi32_si128(last));
     const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
     const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
     return _mm_unpacklo_epi64(ab, cd);
 }
 
+// The blue, green and red bytes of four 32-bit lanes packed into 12 bytes.
 void StoreFour24(uint8_t* p, __m128i v) {
-    alignas(16) uint8_t bytes[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), v);
-    for (int i = 0; i < 4; ++i) std::memcpy(p + 3 * i, bytes + 4 * i, 3);
+    const __m128i low24 = _mm_set1_epi64x(0x0000000000FFFFFF);
+    const __m128i next24 = _mm_set1_epi64x(0x0000FFFFFF000000);
+    // Two pixels per 64-bit half, six bytes each.
+    const __m128i halves = _mm_or_si128(_mm_and_si128(v, low24), _mm_and_si128(_mm_srli_epi64(v, 8), next24));
+    const __m128i lowHalf = _mm_set_epi64x(0, -1);
+    const __m128i packed =
+        _mm_or_si128(_mm_and_si128(halves, lowHalf), _mm_srli_si128(_mm_andnot_si128(lowHalf, halves), 2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+    const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
+    std::memcpy(p + 8, &last, 4);
 }
 
 // (d * (256 - c) + s * c) >> 8 on eight 16-bit lanes; no product or sum
