@@ -1,6 +1,7 @@
 // Replay driver for the fuzz targets when libFuzzer is not built in: runs the
 // target once over every file named on the command line (folders are walked),
 // so a normal build keeps the targets compiling and the tests can replay corpora.
+// Flags are ignored, so one command line suits both builds.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@ static void RunFile(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;  // libFuzzer flags such as -runs=0
         std::filesystem::path arg(argv[i]);
         if (std::filesystem::is_directory(arg)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))

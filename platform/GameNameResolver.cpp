@@ -46,11 +46,13 @@ ResolvedName GameNameResolver::Resolve(const std::string& baseFolder, std::strin
     const std::vector<std::string> parts = SplitGameName(gameName);
     std::string path = baseFolder.empty() ? "." : baseFolder;
     std::lock_guard<std::mutex> lock(mutex_);
+    bool matchedLast = false;
     for (size_t k = 0; k < parts.size(); ++k) {
         const bool last = k + 1 == parts.size();
         if (parts[k] == "..") {
             if (confinement == NameConfinement::Confined) return result;
             path = JoinPath(path, "..");
+            matchedLast = false;
             continue;
         }
         const auto utf8 = Cp932ToUtf8(parts[k]);
@@ -65,9 +67,11 @@ ResolvedName GameNameResolver::Resolve(const std::string& baseFolder, std::strin
             return result;
         }
         path = JoinPath(path, onDisk);
+        matchedLast = true;
     }
     result.ok = true;
-    result.exists = Files().Exists(path);
+    // A matched last component exists; "" or a trailing ".." names a folder.
+    result.exists = matchedLast || Files().Exists(path);
     result.path = path;
     return result;
 }

@@ -26,14 +26,17 @@ bool Creates(OpenMode mode) { return mode == OpenMode::CreateReplace || mode == 
 class PosixFileSystem final : public FileSystem {
 public:
     FileHandle Open(const std::string& path, OpenMode mode) override {
+        // O_NONBLOCK keeps a pipe or device named by the data from blocking the
+        // open; only regular files are files here.
         int fd;
         do {
-            fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return kNoFile;
         if (Creates(mode)) NoteFileSystemChange();
         struct stat st{};
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is not a file
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
             ::close(fd);
             return kNoFile;
         }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
 
@@ -47,6 +49,24 @@ TEST(FileSystem, RoundTripSeekTellSize) {
     EXPECT_EQ(fs.Kind(tmp / "missing"), PathKind::Missing);
     EXPECT_EQ(fs.SizeOf(path), 11);
     EXPECT_EQ(fs.SizeOf(tmp / "missing"), -1);
+}
+
+TEST(FileSystem, OnlyRegularFilesOpen) {
+    // A pipe named by game data must neither block the open nor read as a file.
+    TempFolder tmp;
+    const std::string fifo = tmp / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite, OpenMode::CreateReplace})
+        EXPECT_EQ(Files().Open(fifo, mode), kNoFile) << int(mode);
+    EXPECT_EQ(Files().Kind(fifo), PathKind::Other);
+    EXPECT_EQ(Files().Open("/dev/null", OpenMode::Read), kNoFile);  // a device
+    // A regular file opened the same way reads normally (blocking mode restored).
+    tmp.WriteFile("plain", "abc");
+    const FileHandle h = Files().Open(tmp / "plain", OpenMode::Read);
+    ASSERT_NE(h, kNoFile);
+    char buf[4] = {};
+    EXPECT_EQ(Files().Read(h, buf, 4), 3);
+    Files().Close(h);
 }
 
 TEST(FileSystem, RenameReplacesAndChangesGeneration) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
 
@@ -53,6 +55,24 @@ TEST_F(GameNameResolverTest, RefusesMissingFoldersBadNamesAndConfinedParents) {
     EXPECT_TRUE(up.ok);
     EXPECT_TRUE(up.exists);
     EXPECT_EQ(up.path, tmp / "Top/../Top/Config.bin");
+}
+
+TEST_F(GameNameResolverTest, MatchedNameExistsAndTrailingParentIsAFolder) {
+    // A name in the listing is taken, even when it leads nowhere (a dangling
+    // link): a writer must not treat it as free and create through it.
+    ASSERT_EQ(::symlink((tmp / "nowhere").c_str(), (tmp / "Top/Dangling.dat").c_str()), 0);
+    const ResolvedName link = resolver.Resolve(tmp.path(), "top\\DANGLING.DAT");
+    EXPECT_TRUE(link.ok);
+    EXPECT_TRUE(link.exists);
+    EXPECT_EQ(link.path, tmp / "Top/Dangling.dat");
+    EXPECT_EQ(Files().Open(link.path, OpenMode::CreateNew), kNoFile);
+    EXPECT_FALSE(Files().Exists(tmp / "nowhere"));
+
+    const ResolvedName up = resolver.Resolve(tmp / "Top", "Scripts\\..");
+    EXPECT_TRUE(up.ok);
+    EXPECT_TRUE(up.exists);
+    EXPECT_EQ(up.path, tmp / "Top/Scripts/..");
+    EXPECT_TRUE(resolver.Resolve(tmp.path(), "").exists);  // the base folder itself
 }
 
 TEST_F(GameNameResolverTest, CacheSeesFilesCreatedThroughTheSeam) {
