@@ -15,16 +15,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/OParams.h"
 #include "script/PlayClock.h"
 #include "script/SaveSlotRecord.h"
 #include "script/SystemSettings.h"
 #include "script/services/SystemValueHost.h"
+#include "script/CommandRecord.h"
+#include "script/ScriptFile.h"
+#include "script/ScriptFileSource.h"
+#include "script/services/EffectServices.h"
+#include "script/services/MediaServices.h"
+#include "script/services/MessageServices.h"
+#include "script/services/ShellServices.h"
 
 namespace qen {
 
 class LittleString;
+class TBitmap;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
 };
@@ -225,6 +234,13 @@ public:
     // ---------------------------------------------------------------------
     // Engine states kept here for other subsystems
     // ---------------------------------------------------------------------
+    // Work bitmaps of the picture loader and the wave effects: 1,024 x 1,024,
+    // one 32-bit, one 8-bit with the grey palette of the masks.
+    static constexpr int32_t kWorkBitmapSize = 1024;
+    std::unique_ptr<TBitmap> workBitmap32;
+    std::unique_ptr<TBitmap> workBitmap8;
+    // The message commands' line list.
+    std::vector<std::string> messageLines;
     // Smoothed message text width in 1/10,000 of twice the text width (0xE004).
     uint32_t antiJagWidthFactor = 10125;
     std::string settingsIniPath;
@@ -270,9 +286,123 @@ public:
     // ---------------------------------------------------------------------
     // Loader, definition pass, dispatcher and run loop
     // ---------------------------------------------------------------------
+    // Neighbour services; the neutral ones until the main window installs its
+    // own. scriptFiles: where compiled scripts are read from.
+    ShellServices* shell = &neutralShell_;
+    MessageServices* message = &neutralMessage_;
+    EffectServices* effects = &neutralEffects_;
+    MediaServices* media = &neutralMedia_;
+    ScriptFileSource* scriptFiles = &neutralScriptFiles_;
+
+    // Reads a compiled script (its name's extension made ".bsd") from the
+    // scripts into `buffer`, at most kScriptReadLimit bytes of it and never
+    // more than `capacity`; `size` gets the bytes actually read. 0 read, -1
+    // not opened, -3 short read, -4 a compressed entry that does not decode
+    // or would not fit. With record set the name and reference become the
+    // current script's first.
+    int ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record, uint8_t* buffer,
+                       size_t capacity, uint32_t& size);
+    // The same into a buffer of its own, sized to what was read.
+    int ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record, std::vector<uint8_t>& buffer);
+    // Start-up loads: 0 loaded and defined; 1 failed after an error box; 2
+    // (menus 1 to 3) the menu does not exist.
+    int LoadMenuScript(int menu);
+    int LoadBodyScript();
+    // The serial of the first message of the main script's message chain at
+    // or after offset; -1 when there is none.
+    int32_t FindMessageSerial(uint32_t offset);
+    // Points a slot's cursor at a script read into buffer; false when the
+    // bytes hold no script header.
+    bool SetUpSlotCursor(ScriptCursor& cursor, const uint8_t* buffer, uint32_t size, ScriptFileHeader& header);
+    void PointCursorAt(ScriptCursor& cursor, const uint8_t* buffer, const ScriptFileHeader& header);
+
+    // Definition pass over the current cursor's script: false after its error box.
+    bool DefineMenuItems(int menu, std::string_view name);
+    bool DefineBodyItems(std::string_view name);
+    std::array<int32_t, kMenuCount> menuItemCounts{};
+    std::array<std::array<uint32_t, kMenuItemCount>, kMenuCount> menuItemOffsets{};
+    std::array<uint8_t, kBodyItemCount> bodyItemDefined{};
+    std::array<uint32_t, kBodyItemCount> bodyItemOffsets{};
+    uint8_t specialItemDefined = 0;
+    uint32_t specialItemOffset = 0;
+    int32_t bodyItemCount = 0;
+    int32_t specialItemCount = 0;
+
+    // One run step from the idle pass.
+    void RunStep();
+    // Steps the running volume fades of channels 1 to 4.
+    void StepSoundFades();
+    // Executes the command at the current cursor.
+    CommandResult ExecuteCommand();
+    CommandResult Dispatch(const CommandRecord& rec);
+
+    // Operand forms. A long operand at byte i: the immediate, or the value of
+    // the VariableRef in its last two bytes.
+    int32_t LongOperand(const CommandRecord& rec, uint32_t i, bool immediate) {
+        return immediate ? rec.S32(i) : ReadVariable(rec.U16(i + 2));
+    }
+    int32_t ShortOperand(const CommandRecord& rec, uint32_t i, bool immediate) {
+        return immediate ? int32_t(rec.U16(i)) : ReadVariable(rec.U16(i));
+    }
+    // The structure error box; 3.
+    CommandResult StructureError();
+    // Moves the current cursor past n bytes of inline data: 0, or 3 after the
+    // structure error box when they run past the end of the code.
+    CommandResult SkipInline(uint32_t n);
+    // Takes n bytes of inline data as a text (up to its first zero byte);
+    // false after the structure error box. n = 0 gives no text (null data).
+    bool TakeInlineText(uint32_t n, std::string_view& text);
+
+    // Control flow.
+    CommandResult JumpTo(uint32_t target);
+    CommandResult CmdCall(const CommandRecord& rec);
+    CommandResult CmdReturn();
+    CommandResult CmdScriptFileCommand(const CommandRecord& rec);
+    CommandResult CmdCompareJump(const CommandRecord& rec);
+    CommandResult CmdEvaluateJump(const CommandRecord& rec);
+    CommandResult CmdItemEnd(uint32_t captionLength);
+
+    // Variable commands.
+    CommandResult CmdArithmetic(const CommandRecord& rec);
+    CommandResult CmdBitOperation(const CommandRecord& rec);
+    CommandResult CmdFindExtreme(const CommandRecord& rec);
+    CommandResult CmdIndexedVariable(const CommandRecord& rec);
+    CommandResult CmdRandom(const CommandRecord& rec);
+    CommandResult CmdSetSlotInfo(const CommandRecord& rec);
+    CommandResult CmdPackBytes(const CommandRecord& rec);
+
+    // Families whose operands other units decode; each receives the whole
+    // record and consumes its inline data.
+    CommandResult CmdScriptFile(const CommandRecord& rec, bool call);
+    CommandResult ReturnFromNested();
+    CommandResult RunChoiceCommand(const CommandRecord& rec);
+    CommandResult RunWindowCommand(const CommandRecord& rec);
+    CommandResult RunTypingCommand(const CommandRecord& rec);
+    CommandResult RunInputCommand(const CommandRecord& rec);
+    CommandResult RunPictureCommand(const CommandRecord& rec);
+    CommandResult RunStageEffectCommand(const CommandRecord& rec);
+    CommandResult RunSoundCommand(const CommandRecord& rec);
+    CommandResult RunStringBufferCommand(const CommandRecord& rec);
+    CommandResult RunRecordCommand(const CommandRecord& rec);
+    CommandResult RunMessageBoxCommand(const CommandRecord& rec);
+    CommandResult RunWaitCommand(const CommandRecord& rec);
+    CommandResult RunSaveCommand(const CommandRecord& rec);
+
+    // Game end and the extra slot written after a script error.
+    void EndGame();
+    bool SlotTablesExist() const;
+    void WriteExtraSlot();
+    // The variable viewer, refreshed after every command while it is on.
+    bool variableViewerOn = false;
+    void RefreshVariableViewer();
 
 private:
     SystemValueHost neutralHost_;
+    ShellServices neutralShell_;
+    MessageServices neutralMessage_;
+    EffectServices neutralEffects_;
+    MediaServices neutralMedia_;
+    ScriptFileSource neutralScriptFiles_;
 
     int32_t* LocalSlot(uint16_t number);
     int32_t* GlobalSlot(uint16_t number);
@@ -281,6 +411,9 @@ private:
 // The script error report: a modal error box with an OK button. "\n" (a
 // backslash and an n) becomes a line break. The caller then returns 3.
 void ShowScriptError(QENScript& script, std::string_view text);
+// Backslash-n to CR LF, walking by Shift-JIS characters (the error box and
+// the script's own message boxes).
+std::string ExpandMessageEscapes(std::string_view text);
 
 // The packed program version of a dotted version text.
 uint32_t PackFileVersion(std::string_view text);

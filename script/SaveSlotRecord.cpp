@@ -5,12 +5,11 @@
 #include <type_traits>
 
 #include "data/Endian.h"
+#include "data/LittleString.h"
 
 namespace qen {
 
 namespace {
-
-bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The stored layout is one list of (offset, field), walked for writing, for
 // reading and, at compile time, for checking that the offsets follow each
@@ -197,7 +196,7 @@ void SetRecordName(RecordName& field, std::string_view text) {
     field.fill(0);
     size_t n = 0;
     while (n < text.size() && text[n] != 0) {
-        size_t width = IsSjisLeadByte(uint8_t(text[n])) ? 2 : 1;
+        size_t width = IsSjisLead(text[n]) ? 2 : 1;
         if (n + width > field.size() - 1 || n + width > text.size()) break;
         n += width;
     }

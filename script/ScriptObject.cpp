@@ -3,20 +3,13 @@
 
 #include "platform/Clock.h"
 
-#if __has_include("data/LittleString.h")
+#include "data/Gfsr521.h"
 #include "data/LittleString.h"
-#define QEN_HAS_LITTLE_STRING 1
-#endif
+#include "platform/TBitmap.h"
 
 namespace qen {
 
-void LittleStringDelete::operator()(LittleString* s) const {
-#ifdef QEN_HAS_LITTLE_STRING
-    delete s;
-#else
-    (void)s;
-#endif
-}
+void LittleStringDelete::operator()(LittleString* s) const { delete s; }
 
 OParams::OParams(QENScript* ownerScript)
     : valueTable(new uint8_t[kValueTableSize]()), owner(ownerScript) {}
@@ -44,9 +37,14 @@ QENScript::QENScript() {
     currentCursor = &mainCursor;
     currentCallStack = &mainCallStack();
 
-#ifdef QEN_HAS_LITTLE_STRING
+    // The scripts' generator starts from the clock (seed 0).
+    Gfsr521Seed(0, playClock.GetPlayClockDeciseconds());
+
+    workBitmap32 = std::make_unique<TBitmap>(kWorkBitmapSize, kWorkBitmapSize, pf32bit);
+    workBitmap8 = std::make_unique<TBitmap>(kWorkBitmapSize, kWorkBitmapSize, pf8bit);
+    workBitmap8->SetPalette(GreyPalette256());
+
     for (auto& buffer : stringBuffers) buffer.reset(new LittleString(kStringBufferCapacity));
-#endif
 
     constructionTime = timeGetTime();
     playBase = constructionTime;

@@ -38,7 +38,7 @@ struct SystemSettings {
     int32_t choiceMargin = 48;           // 0xE038
     int32_t choiceGap = 8;               // 0xE039
     uint8_t choiceOnLeft = 1;            // 0xE03A
-    uint8_t hideUndefinedButtons = 0;    // 0xE03B
+    uint8_t plainScriptFlag = 0;         // 0xE03B: no effect of its own
     uint32_t EdgeLightColour = 0xFFFFFF; // 0xE03C
     uint8_t pictureChoice = 0;           // 0xE03D
     int32_t pictureChoiceAlign = 0;      // 0xE03E: -1 right, 0 centre, 1 left

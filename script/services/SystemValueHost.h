@@ -27,6 +27,8 @@ struct TypingCounters {
     int32_t judgedKeys = 0;
     int32_t segmentsDone[4] = {0, 0, 0, 0};
     int32_t decidedAlternative = 0;
+    // Bit i: alternative i completed a segment since the last taking reading.
+    int32_t completedAlternatives = 0;
 };
 
 struct InfoplateStatus {
@@ -48,7 +50,6 @@ public:
 
     // Facts about the machine as the scripts see them.
     virtual int32_t DirectXVersion() { return 0x800; }
-    virtual bool MmxAvailable() { return true; }
     virtual bool PackMode() { return false; }
     // 0xC031 and 0xC032: the system's version code and build number.
     virtual int32_t OsVersionCode() { return 0x40006; }
@@ -65,6 +66,8 @@ public:
     virtual int32_t TakeCompletedAlternatives() { return 0; }
 
     virtual InfoplateStatus Infoplate() { return {}; }
+    // Shows a page of the Infoplate's picture (the caller checked the range).
+    virtual void ShowInfoplatePage(int32_t /*page*/) {}
 
     // Read count of the next message command at or after the main script's
     // current offset; 256 when there is none.
@@ -76,10 +79,21 @@ public:
     // position (layer code 1, 5 or 6) and size.
     virtual void SetLayerRects(int /*layerCode*/, int32_t /*width*/, int32_t /*height*/) {}
 
-    // The message window: whether it is shown, the smoothed or the plain
-    // message memo, and the redraw of its area (then a visible Infoplate's,
-    // then an open choice window's).
+    // Full screen: whether the display is switched, and the switch itself.
+    virtual bool IsFullScreen() { return false; }
+    virtual void SetFullScreen(bool /*full*/) {}
+    // Composes the stage anew without a transition (a screen update of
+    // transition code 2).
+    virtual void UpdateStageComposeOnly() {}
+    // The backdrop window behind the game window: bit 0 shown, bit 1
+    // gradient from the first to the second colour, bits 2-3 its direction.
+    virtual void ShowBackWindow(uint32_t /*flags*/, uint32_t /*colour1*/, uint32_t /*colour2*/) {}
+
+    // The message window: whether it is shown (and showing or hiding it with
+    // a repaint), the smoothed or the plain message memo, and the redraw of
+    // its area (then a visible Infoplate's, then an open choice window's).
     virtual bool MessageWindowShown() { return false; }
+    virtual void ShowMessageWindow(bool /*shown*/) {}
     virtual void SelectSmoothedMemo(bool /*smoothed*/) {}
     virtual void RedrawMessageArea() {}
     // True while the picture-style choice window has its picture.
@@ -89,6 +103,11 @@ public:
     // current-loop bytes.
     virtual bool CdDefaultLoop() { return false; }
     virtual void SetCdDefaultLoop(bool /*on*/) {}
+
+    // Sound channels 1 to 4: not 0 while the channel plays or fades; and the
+    // re-application of its stored levels with the current user volume.
+    virtual int32_t GetSoundState(int /*channel*/) { return 0; }
+    virtual void ApplyChannelLevels(int /*channel*/) {}
 };
 
 }  // namespace qen

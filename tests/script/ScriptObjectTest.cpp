@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "data/LittleString.h"
+#include "platform/TBitmap.h"
 #include "script/QenScriptUnit.h"
 
 namespace qen {
@@ -26,6 +28,22 @@ TEST(ScriptObject, FreshObject) {
     EXPECT_EQ(script->unpackBuffer + QENScript::kUnpackBufferSize,
               script->scriptBlock.get() + QENScript::kScriptBlockSize);
     EXPECT_EQ(QENScript::kScriptBlockSize, 2672660u);
+
+    for (const auto& buffer : script->stringBuffers) {
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_GE(buffer->capacity(), QENScript::kStringBufferCapacity);
+        EXPECT_EQ(buffer->text()[0], 0);
+    }
+    ASSERT_NE(script->workBitmap32, nullptr);
+    ASSERT_NE(script->workBitmap8, nullptr);
+    EXPECT_EQ(script->workBitmap32->PixelFormat(), pf32bit);
+    EXPECT_EQ(script->workBitmap32->Width(), 1024);
+    EXPECT_EQ(script->workBitmap8->PixelFormat(), pf8bit);
+    EXPECT_EQ(script->workBitmap8->Height(), 1024);
+    const auto palette = script->workBitmap8->Palette();
+    ASSERT_EQ(palette.size(), 256u);
+    EXPECT_EQ(palette[200], GreyPalette256()[200]);
+    EXPECT_TRUE(script->messageLines.empty());
 }
 
 }  // namespace

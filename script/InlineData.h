@@ -1,0 +1,19 @@
+#pragma once
+// How many bytes of inline data (texts, names, hidden blocks) follow a
+// command's fixed part. The definition pass steps over commands by this table,
+// and so does every command whose handler does not read its inline data yet.
+#include <cstdint>
+
+#include "script/CommandRecord.h"
+
+namespace qen {
+
+class QENScript;
+
+uint32_t InlineDataLength(const CommandRecord& rec);
+
+// Moves the current cursor behind the command's inline data: 0, or 3 after
+// the structure error box when the data runs past the end of the code.
+CommandResult SkipInlineData(QENScript& script, const CommandRecord& rec);
+
+}  // namespace qen

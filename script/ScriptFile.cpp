@@ -1,0 +1,77 @@
+#include "script/ScriptFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/ByteReader.h"
+#include "data/Endian.h"
+
+namespace qen {
+
+namespace {
+
+constexpr char kMagic[7] = {'-', '-', 'S', 'C', 'R', '-', '-'};
+constexpr uint8_t kMessageCode = 12;
+constexpr uint32_t kMessageRecordMin = 12;  // the chain link lies in bytes 9 to 11
+constexpr uint32_t kChainEnd = 0xFFFFFF;
+
+bool IsMessageAt(std::span<const uint8_t> code, uint32_t p) {
+    return p <= code.size() && code.size() - p >= kMessageRecordMin && code[p + 1] == kMessageCode;
+}
+
+uint32_t NextInChain(std::span<const uint8_t> code, uint32_t p) {
+    return uint32_t(code[p + 9]) << 16 | uint32_t(code[p + 10]) << 8 | code[p + 11];
+}
+
+}  // namespace
+
+ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out) {
+    out = ScriptFileHeader{};
+    if (file.size() < ScriptFileHeader::kVersion1Size) return ScriptHeaderStatus::kTooShort;
+    if (std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) return ScriptHeaderStatus::kBadMagic;
+    out.version = file[7] == 2 ? 2 : 1;
+    out.headerSize = out.version == 2 ? ScriptFileHeader::kVersion2Size : ScriptFileHeader::kVersion1Size;
+    if (file.size() < out.headerSize) return ScriptHeaderStatus::kTooShort;
+    out.codeSize = std::min<uint32_t>(ReadBE32(&file[8]), uint32_t(file.size() - out.headerSize));
+    out.localCount = ReadBE32(&file[12]);
+    out.flags = file[16];
+    if (out.version == 2) {
+        out.chainStart = ReadBE32(&file[24]);
+        out.readFlagRow = int32_t(ReadBE32(&file[28]));
+    }
+    return ScriptHeaderStatus::kOk;
+}
+
+std::vector<std::string> ReadLocalNames(std::span<const uint8_t> file, const ScriptFileHeader& header) {
+    std::vector<std::string> names;
+    ByteReader reader(file);
+    if (!reader.seek(size_t(header.headerSize) + header.codeSize)) return names;
+    const uint32_t tableSize = reader.be32();
+    if (reader.failed()) return names;
+    const std::span<const uint8_t> table = file.subspan(reader.pos(), std::min<size_t>(tableSize, reader.remaining()));
+    size_t pos = 0;
+    while (names.size() < header.localCount && pos < table.size()) {
+        const auto* start = reinterpret_cast<const char*>(table.data() + pos);
+        const size_t len = strnlen(start, table.size() - pos);
+        if (len == 0) break;
+        names.emplace_back(start, len);
+        pos += len + 1;
+    }
+    return names;
+}
+
+int32_t FindMessageSerialInCode(std::span<const uint8_t> code, uint32_t chainStart, uint32_t offset) {
+    uint32_t p = chainStart;
+    while (offset > p) {
+        if (!IsMessageAt(code, p)) return -1;
+        const uint32_t next = NextInChain(code, p);
+        if (next == kChainEnd) return -1;
+        if (next <= p) return -1;  // a chain that does not move forward would never end
+        p = next;
+    }
+    if ((p & kChainEnd) == kChainEnd) return -1;
+    if (!IsMessageAt(code, p)) return -1;
+    return int32_t(ReadBE32(&code[p + 4]));
+}
+
+}  // namespace qen

@@ -1,0 +1,199 @@
+// Reading compiled scripts through the file layer, and loading the four menu
+// scripts and the body script at start-up.
+#include "script/QenScriptUnit.h"
+
+#include <algorithm>
+
+#include "data/Journal.h"
+#include "script/ScriptFile.h"
+#include "script/ScriptMessages.h"
+
+namespace qen {
+
+namespace {
+
+constexpr uint8_t kScriptResourceType = 1;
+constexpr char kMenuPrefix[] = "Menu ";
+constexpr char kBodyPrefix[] = "Body ";
+constexpr char kBodyErrorPrefix[] = "Body Error";
+
+// The name with its extension replaced by ".bsd".
+std::string ScriptEntryName(std::string_view name) {
+    const size_t sep = name.find_last_of("\\/");
+    const size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);
+    std::string entry(hasExtension ? name.substr(0, dot) : name);
+    entry += ".bsd";
+    return entry;
+}
+
+// Script names come from scripts and save files. They name entries of the
+// scripts folder: never a drive, an absolute path or a step out of the folder.
+bool IsPlainScriptName(std::string_view name) {
+    if (name.empty() || name.find(':') != std::string_view::npos) return false;
+    if (name.front() == '\\' || name.front() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string Quoted(std::string_view head, std::string_view name) {
+    std::string text(head);
+    text += name;
+    text += kNameCloseText;
+    return text;
+}
+
+}  // namespace
+
+int QENScript::ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record, uint8_t* buffer,
+                              size_t capacity, uint32_t& size) {
+    size = 0;
+    if (record) {
+        currentScriptName = std::string(name);
+        currentScriptFileRef = fileRef;
+    }
+    // Scripts live in the scripts folder whatever type a reference names: a
+    // name from a save file must not reach an absolute path.
+    fileRef[3] = kScriptResourceType;
+    if (!IsPlainScriptName(name)) return -1;
+    ScriptFileSource& files = *scriptFiles;
+    if (!files.Open(fileRef, ScriptEntryName(name))) return -1;
+
+    const int64_t limit = int64_t(std::min(capacity, kScriptReadLimit));
+    const int64_t stored = std::clamp<int64_t>(files.StoredSize(), 0, int64_t(kScriptReadLimit));
+    int result = 0;
+    int shift = 0;
+    if (files.IsCompressed(&shift)) {
+        const uint32_t unpacked = files.OriginalSize();
+        if (unpacked > capacity) {
+            result = -4;  // would not fit the script buffer: refused before decoding
+        } else if (files.Read(unpackBuffer, stored) != stored) {
+            result = -3;
+        } else if (!files.Decode({unpackBuffer, size_t(stored)}, shift, {buffer, unpacked})) {
+            result = -4;
+        } else {
+            size = unpacked;
+        }
+    } else {
+        const int64_t want = std::min(stored, limit);
+        const int64_t got = files.Read(buffer, want);
+        if (got != want) result = -3;
+        else size = uint32_t(want);
+    }
+    files.Close();
+    return result;
+}
+
+int QENScript::ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record,
+                              std::vector<uint8_t>& buffer) {
+    buffer.assign(kScriptBufferSize, 0);
+    uint32_t size = 0;
+    const int result = ReadScriptFile(fileRef, name, record, buffer.data(), buffer.size(), size);
+    buffer.resize(result == 0 ? size : 0);
+    return result;
+}
+
+bool QENScript::SetUpSlotCursor(ScriptCursor& cursor, const uint8_t* buffer, uint32_t size,
+                                ScriptFileHeader& header) {
+    if (ParseScriptHeader({buffer, size}, header) != ScriptHeaderStatus::kOk) return false;
+    PointCursorAt(cursor, buffer, header);
+    return true;
+}
+
+void QENScript::PointCursorAt(ScriptCursor& cursor, const uint8_t* buffer, const ScriptFileHeader& header) {
+    cursor.codeBase = buffer + header.headerSize;
+    cursor.codeSize = header.codeSize;
+    cursor.localCount = header.localCount;
+    cursor.currentOffset = 0;
+    cursor.commandOffset = 0;
+}
+
+int QENScript::LoadMenuScript(int menu) {
+    if (menu < 0 || menu >= kMenuCount) return 1;
+    ScriptCursor* const saved = currentCursor;
+    ScriptCursor& cursor = menuCursors[size_t(menu)];
+    localBlocks[size_t(kMenu0Locals + menu)].fill(0);
+    menuItemCounts[size_t(menu)] = 0;
+    shell->ClearMenuCaptions(menu);
+
+    const std::string name = menu == 0 ? std::string("GameMenu") : "GameMenu" + std::to_string(menu);
+    FileRefBytes ref = {0, 0, 0, kScriptResourceType};
+    uint32_t size = 0;
+    const int read = ReadScriptFile(ref, name, true, menuScriptBuffers[size_t(menu)], kScriptBufferSize, size);
+    auto fail = [&](const char* head) {
+        ShowScriptError(*this, Quoted(head, name));
+        if (JournalIsOn()) JournalScriptLoad(kMenuPrefix, name, false);
+        return 1;
+    };
+    if (read == -1) {
+        if (menu != 0) return 2;
+        return fail(kMenuOpenFailedText);
+    }
+    if (read != 0) return fail(kMenuReadFailedText);
+    ScriptFileHeader header;
+    if (ParseScriptHeader({menuScriptBuffers[size_t(menu)], size}, header) != ScriptHeaderStatus::kOk)
+        return fail(kMenuBadContentText);
+    if (header.version == 2) return fail(kMenuBadVersionText);
+    PointCursorAt(cursor, menuScriptBuffers[size_t(menu)], header);
+
+    currentCursor = &cursor;
+    const bool defined = DefineMenuItems(menu, name);
+    currentCursor = saved;
+    if (!defined) return 1;
+    shell->RebuildMenus();
+    cursor.currentOffset = 0;
+    cursor.commandOffset = 0;
+    if (JournalIsOn()) JournalScriptLoad(kMenuPrefix, name, true);
+    return 0;
+}
+
+int QENScript::LoadBodyScript() {
+    ScriptCursor* const saved = currentCursor;
+    localBlocks[kBodyLocals].fill(0);
+    bodyItemDefined.fill(0);
+    specialItemDefined = 0;
+    bodyItemCount = 0;
+    specialItemCount = 0;
+    std::fill(std::begin(bodyItemEnabled), std::end(bodyItemEnabled), uint8_t(0));
+
+    const std::string name = "GameBodyScript";
+    FileRefBytes ref = {0, 0, 0, kScriptResourceType};
+    uint32_t size = 0;
+    const int read = ReadScriptFile(ref, name, true, bodyScriptBuffer, kScriptBufferSize, size);
+    auto fail = [&](const char* text, bool journal) {
+        ShowScriptError(*this, text);
+        if (journal && JournalIsOn()) JournalScriptLoad(kBodyErrorPrefix, name, false);
+        return 1;
+    };
+    if (read == -1) return fail(kBodyOpenFailedText, true);
+    if (read != 0) return fail(kBodyReadFailedText, true);
+    ScriptFileHeader header;
+    if (ParseScriptHeader({bodyScriptBuffer, size}, header) != ScriptHeaderStatus::kOk)
+        return fail(kBodyBadContentText, true);
+    if (header.version == 2) return fail(kBodyBadVersionText, false);
+    PointCursorAt(bodyCursor, bodyScriptBuffer, header);
+
+    currentCursor = &bodyCursor;
+    const bool defined = DefineBodyItems(name);
+    currentCursor = saved;
+    if (!defined) return 1;
+    bodyCursor.currentOffset = 0;
+    bodyCursor.commandOffset = 0;
+    if (JournalIsOn()) JournalScriptLoad(kBodyPrefix, name, true);
+    return 0;
+}
+
+int32_t QENScript::FindMessageSerial(uint32_t offset) {
+    // The chain belongs to the main script, so it is walked in the main
+    // script's code whichever script asks.
+    const std::span<const uint8_t> code(mainCursor.codeBase, mainCursor.codeBase ? mainCursor.codeSize : 0);
+    return FindMessageSerialInCode(code, uint32_t(messageChainStart), offset);
+}
+
+}  // namespace qen

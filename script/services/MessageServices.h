@@ -1,0 +1,118 @@
+#pragma once
+// What the script engine and the stage need of the message and interface
+// windows: message window and stepper, plates, choices, layout layer, back log
+// and typing game.
+//
+// The class is both the interface and its neutral form: every operation does
+// what a game sees without these windows (nothing is shown, nothing waits,
+// commands give 0). The window code derives from it and overrides what it
+// provides. Texts are Shift-JIS; a null text means "no text".
+#include <cstdint>
+
+#include "script/CommandRecord.h"
+#include "script/InlineData.h"
+
+namespace qen {
+
+class QENScript;
+
+class MessageServices {
+public:
+    virtual ~MessageServices() = default;
+
+    // Message window.
+    // Codes 10 to 12: decodes the record itself and consumes its inline text.
+    virtual CommandResult CmdMessage(QENScript& script, const CommandRecord& rec, int /*code*/) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdClearMessage(QENScript& /*script*/) { return 0; }
+    virtual CommandResult CmdMessageWindowShow(QENScript& /*script*/, bool /*show*/) { return 0; }
+    virtual CommandResult CmdMessageArea(QENScript&, int32_t /*l*/, int32_t /*t*/, int32_t /*r*/, int32_t /*b*/) { return 0; }
+    virtual CommandResult CmdMessageFrame(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdMessageFont(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdMessageColours(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdMessageInset(QENScript&, bool /*copy*/, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    virtual CommandResult CmdMessageInsets(QENScript&, const int32_t (&/*text*/)[4], const int32_t (&/*fill*/)[4]) { return 0; }
+    virtual CommandResult CmdMessagePart(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdMessagePartFrame(QENScript&, int /*part*/, int /*frame*/) { return 0; }
+    virtual CommandResult CmdMessagePartState(QENScript&, int /*button*/, int /*frame*/) { return 0; }
+    // One step of the message stepper; its result becomes the wait state.
+    virtual CommandResult StepMessage() { return 0; }
+    virtual void ShowClickWaitIcon(bool /*redraw*/) {}
+    virtual void HideWaitIcons() {}
+    // True while the typing game owns the keyboard.
+    virtual bool TypingMode() { return false; }
+
+    // Name plate, Faceplate, Infoplate.
+    virtual CommandResult CmdNamePlateArea(QENScript&, const int32_t (&/*box*/)[4], const int32_t (&/*margins*/)[4]) { return 0; }
+    virtual CommandResult CmdNamePlateFont(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdNamePlateColours(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdNamePlateText(QENScript&, const char* /*text*/) { return 0; }
+    virtual CommandResult CmdFaceplateFrame(QENScript&, int /*frame*/) { return 0; }
+    virtual CommandResult CmdFaceplateReserve(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdFaceplateShow(QENScript&, bool /*shown*/) { return 0; }
+    virtual CommandResult CmdFaceplateShownQuery(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdFaceplateFrameQuery(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdInfoplateClear(QENScript&) { return 0; }
+    virtual CommandResult CmdInfoplatePage(QENScript&, int16_t /*page*/) { return 0; }
+    virtual CommandResult CmdInfoplateRedraw(QENScript&) { return 0; }
+    virtual CommandResult CmdInfoplateShow(QENScript&, bool /*visible*/) { return 0; }
+    virtual CommandResult CmdInfoplateText(QENScript&, int /*slot*/, const char* /*text*/) { return 0; }
+    virtual CommandResult CmdInfoplateTextBox(QENScript&, int /*slot*/, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    virtual CommandResult CmdInfoplateTextColour(QENScript&, int /*slot*/, int, int, int) { return 0; }
+    virtual CommandResult CmdInfoplateTextFont(QENScript&, int /*slot*/, int /*font*/, int /*size*/, int /*align*/, int /*style*/) { return 0; }
+    virtual CommandResult CmdInfoplateTextPage(QENScript&, int /*slot*/, int /*page*/) { return 0; }
+
+    // Choice window.
+    virtual CommandResult CmdChoiceClear(QENScript&) { return 0; }
+    virtual CommandResult CmdChoiceAdd(QENScript&, int /*value*/, const char* /*text*/) { return 0; }
+    virtual CommandResult CmdChoiceShow(QENScript&, uint16_t /*dest*/) { return 0; }
+    virtual CommandResult CmdChoiceColour(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdChoiceFont(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdChoiceArea(QENScript&, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    virtual CommandResult CmdChoiceInset(QENScript&, bool /*copy*/, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    virtual CommandResult CmdChoiceInsets(QENScript&, const int32_t (&)[4], const int32_t (&)[4]) { return 0; }
+    virtual CommandResult CmdMenuPictChip(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+
+    // Layout layer and mouse.
+    virtual CommandResult ClearLayout(QENScript&, int /*kind*/, int32_t /*id*/, bool /*one*/) { return 0; }
+    virtual CommandResult CmdLayoutBackground(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdLayoutPart(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdLayoutButton(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdLayoutCaption(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdLayoutFillArea(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdLayoutLevel(QENScript&, int /*mode*/) { return 0; }
+    virtual CommandResult CmdCaptionFont(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdCaptionText(QENScript&, int32_t /*id*/, const char* /*text*/, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdCaptionColours(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdAlignCaption(QENScript&, int32_t /*id*/, int32_t /*reference*/) { return 0; }
+    virtual CommandResult CmdShowLayoutItem(QENScript&, int /*kind*/, bool /*visible*/, int32_t /*id*/) { return 0; }
+    virtual CommandResult CmdFillAreaRect(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdGlyph(QENScript&, int32_t /*id*/, int32_t /*frame*/, bool /*redraw*/, int /*mode*/) { return 0; }
+    virtual CommandResult CmdGlyphSegment(QENScript&, int32_t /*id*/, int /*mode*/) { return 0; }
+    virtual CommandResult CmdGetButtonFrame(QENScript&, int32_t /*id*/, uint16_t /*dest*/) { return 0; }
+    virtual CommandResult CmdSetRightClickButton(QENScript&, int32_t /*id*/) { return 0; }
+    virtual CommandResult CmdMouse(QENScript&, const CommandRecord&) { return 0; }
+    virtual int32_t FindLayoutButton(int32_t /*id*/) { return -1; }
+    virtual int32_t FindLayoutPart(int32_t /*id*/) { return -1; }
+    virtual int32_t MouseTravelDistance() { return 0; }
+    virtual int32_t MouseTravelX() { return 0; }
+    virtual int32_t MouseTravelY() { return 0; }
+
+    // Back log: the command family decodes its own sub-codes.
+    virtual CommandResult CmdBackLog(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdLogClear(QENScript&) { return 0; }
+    virtual CommandResult LogPlayerInput(QENScript&, int /*kind*/) { return 0; }
+
+    // Typing game.
+    virtual CommandResult CmdTypingPhrase(QENScript&, int /*index*/, const char* /*reading*/, const char* /*display*/) { return 0; }
+    virtual CommandResult CmdTypingStart(QENScript&, int /*count*/, bool /*hasReading*/) { return 0; }
+    virtual CommandResult CmdTypingProblem(QENScript&, const char* /*reading*/, const char* /*display*/) { return 0; }
+    virtual CommandResult CmdTypingBindCaption(QENScript&, int /*binding*/, int /*kind*/) { return 0; }
+    virtual CommandResult CmdTypingQuery(QENScript&, uint16_t /*missDest*/, int32_t /*finishedDest*/) { return 0; }
+    virtual CommandResult CmdTypingEnd(QENScript&) { return 0; }
+    virtual void DropTypingProblemCache() {}
+    // Count mode (number -1 or -2) gives the count; else 0 or more, -2 not found.
+    virtual int32_t FetchTypingProblem(QENScript&, int32_t /*number*/, uint32_t /*fileRef*/,
+                                       const char* /*name*/) { return -2; }
+};
+
+}  // namespace qen

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "tests/script/ScriptRig.h"
+
+namespace qen {
+namespace {
+
+using test::ScriptBytes;
+using test::ScriptRig;
+
+std::vector<uint8_t> SmallScript(uint8_t version = 1) {
+    ScriptBytes b;
+    b.Assign(0, 7).Assign(1, 8);
+    return b.File(version);
+}
+
+TEST(ReadScriptFile, Results) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool compressed;
+        uint32_t originalSize;  // compressed: 0 = the stored size
+        int64_t shortBy;
+        bool decodes;
+        int want;
+        uint32_t wantSize;
+        int wantDecodes;
+    };
+    const std::vector<uint8_t> good = SmallScript();
+    const uint32_t n = uint32_t(good.size());
+    const Case cases[] = {
+        {"plain", good, false, 0, 0, true, 0, n, 0},
+        {"short read", good, false, 0, 1, true, -3, 0, 0},
+        {"compressed", good, true, 0, 0, true, 0, n, 1},
+        {"compressed, short read", good, true, 0, 1, true, -3, 0, 0},
+        {"compressed, does not decode", good, true, 0, 0, false, -4, 0, 1},
+        // Refused before decoding: the unpacked bytes would not fit the buffer.
+        {"compressed, unpacked size over the buffer", good, true, QENScript::kScriptBufferSize + 1, 0, true, -4, 0, 0},
+        {"longer than the read limit", std::vector<uint8_t>(300000, 0x11), false, 0, 0, true, 0,
+         uint32_t(QENScript::kScriptReadLimit), 0},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        auto& e = c.compressed ? rig.files.AddCompressed("Scene", c.bytes) : rig.files.Add("Scene", c.bytes);
+        if (c.originalSize) e.originalSize = c.originalSize;
+        e.readShortBy = c.shortBy;
+        e.decodes = c.decodes;
+        FileRefBytes ref = {0, 0, 0, 1};
+        std::vector<uint8_t> buffer;
+        EXPECT_EQ(rig.script->ReadScriptFile(ref, "Scene", false, buffer), c.want) << c.what;
+        EXPECT_EQ(buffer.size(), c.wantSize) << c.what;
+        EXPECT_EQ(rig.files.decodeCalls, c.wantDecodes) << c.what;
+        if (c.want == 0) {
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), c.bytes.begin())) << c.what;
+        }
+    }
+}
+
+TEST(ReadScriptFile, NamesAndReferences) {
+    ScriptRig rig;
+    rig.files.Add("sub\\Scene", SmallScript());
+    std::vector<uint8_t> buffer;
+    // The extension is replaced; an absolute-path type becomes the scripts
+    // type; the name and reference given become the current script's.
+    FileRefBytes ref = {0, 0, 5, 255};
+    EXPECT_EQ(rig.script->ReadScriptFile(ref, "sub\\Scene.txt", true, buffer), 0);
+    EXPECT_EQ(rig.files.opened.back(), "sub\\Scene.bsd");
+    EXPECT_EQ(rig.files.openedTypes.back(), 1);
+    EXPECT_EQ(rig.script->currentScriptName, "sub\\Scene.txt");
+    EXPECT_EQ(rig.script->currentScriptFileRef, (FileRefBytes{0, 0, 5, 255}));
+
+    // Names that could leave the scripts folder never reach the file layer.
+    for (const char* bad : {"..\\Scene", "sub\\..\\..\\Scene", "\\Scene", "C:\\Scene", "/etc/Scene", ""}) {
+        const size_t opens = rig.files.opened.size();
+        FileRefBytes r = {0, 0, 0, 1};
+        EXPECT_EQ(rig.script->ReadScriptFile(r, bad, false, buffer), -1) << bad;
+        EXPECT_EQ(rig.files.opened.size(), opens) << bad;
+    }
+    FileRefBytes r = {0, 0, 0, 1};
+    EXPECT_EQ(rig.script->ReadScriptFile(r, "Missing", false, buffer), -1);
+}
+
+TEST(LoadMenuScript, Results) {
+    struct Case {
+        const char* what;
+        int menu;
+        std::vector<uint8_t> bytes;  // empty: no such file
+        int want;
+    };
+    std::vector<uint8_t> badMagic = SmallScript();
+    badMagic[2] = 'x';
+    std::vector<uint8_t> cutHeader = SmallScript();
+    cutHeader.resize(12);
+    const Case cases[] = {
+        {"menu 0 loads", 0, SmallScript(), 0},
+        {"menu 3 loads", 3, SmallScript(), 0},
+        {"menu 0 missing is an error", 0, {}, 1},
+        {"menu 2 missing ends the sequence", 2, {}, 2},
+        {"bad magic", 1, badMagic, 1},
+        {"header cut short", 0, cutHeader, 1},
+        {"version 2", 0, SmallScript(2), 1},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        const std::string name = c.menu == 0 ? "GameMenu" : "GameMenu" + std::to_string(c.menu);
+        if (!c.bytes.empty()) rig.files.Add(name, c.bytes);
+        rig.script->localBlocks[size_t(c.menu)][5] = 99;
+        EXPECT_EQ(rig.script->LoadMenuScript(c.menu), c.want) << c.what;
+        EXPECT_EQ(rig.script->localBlocks[size_t(c.menu)][5], 0) << c.what;
+        EXPECT_EQ(rig.script->currentCursor, &rig.script->mainCursor) << c.what;
+        const ScriptCursor& cursor = rig.script->menuCursors[size_t(c.menu)];
+        if (c.want == 0) {
+            EXPECT_EQ(cursor.codeBase, rig.script->menuScriptBuffers[size_t(c.menu)] + 20) << c.what;
+            EXPECT_EQ(cursor.codeSize, 16u) << c.what;
+        } else {
+            EXPECT_EQ(cursor.codeBase, nullptr) << c.what << ": a failed load leaves the cursor alone";
+        }
+    }
+}
+
+TEST(LoadMenuScript, CodeSizeClampedToBytesRead) {
+    ScriptRig rig;
+    ScriptBytes b;
+    b.Assign(0, 1);
+    rig.files.Add("GameMenu", b.File(1, {}, 0xFFFFFFFF, 100000));
+    ASSERT_EQ(rig.script->LoadMenuScript(0), 0);
+    // The header claims 100,000 bytes; the file holds 8 of code and the
+    // 4-byte name table length behind it.
+    EXPECT_EQ(rig.script->menuCursors[0].codeSize, 12u);
+}
+
+TEST(LoadBodyScript, Results) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int want;
+    };
+    std::vector<uint8_t> shortFile = {'-', '-', 'S', 'C', 'R'};
+    const Case cases[] = {
+        {"loads", SmallScript(), 0},
+        {"missing is an error", {}, 1},
+        {"three bytes", shortFile, 1},
+        {"version 2", SmallScript(2), 1},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        if (!c.bytes.empty()) rig.files.Add("GameBodyScript", c.bytes);
+        rig.script->bodyItemEnabled[2] = 1;
+        EXPECT_EQ(rig.script->LoadBodyScript(), c.want) << c.what;
+        EXPECT_EQ(rig.script->bodyItemEnabled[2], 0) << c.what;
+        EXPECT_EQ(rig.script->currentScriptName, "GameBodyScript") << c.what;
+    }
+}
+
+TEST(FindMessageSerial, WalksTheMainScriptWhateverRuns) {
+    ScriptRig rig;
+    ScriptBytes b;
+    // Two chained messages (code 12): serial in bytes 4-7, next link in 9-11.
+    b.Raw(12, 12, {0, 0, 0, 0, 0, 0x2A, 0, 0, 0, 12});
+    b.Raw(12, 12, {0, 0, 0, 0, 0, 0x2B, 0, 0xFF, 0xFF, 0xFF});
+    rig.LoadMain(b.File(2, {}, 0));
+    rig.script->messageChainStart = 0;
+    ScriptCursor other;
+    rig.script->currentCursor = &other;  // a menu item asks
+    EXPECT_EQ(rig.script->FindMessageSerial(0), 0x2A);
+    EXPECT_EQ(rig.script->FindMessageSerial(1), 0x2B);
+    EXPECT_EQ(rig.script->FindMessageSerial(13), -1);
+    rig.script->messageChainStart = -1;
+    EXPECT_EQ(rig.script->FindMessageSerial(0), -1);
+}
+
+}  // namespace
+}  // namespace qen

@@ -1,0 +1,112 @@
+#pragma once
+// A script object with recording neighbour services and scripts served from
+// memory, for the loader, dispatcher and run-loop tests.
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/InlineData.h"
+#include "script/QenScriptUnit.h"
+#include "tests/script/ScriptBytes.h"
+#include "tests/support/MemoryScriptFiles.h"
+
+namespace qen::test {
+
+// Message commands (10 to 12) and the clear command (13) give the results a
+// test queues, so that a script can produce any wait code.
+class RecordingMessages : public MessageServices {
+public:
+    std::deque<CommandResult> results;
+    int messages = 0;
+    int clickIcons = 0;
+    bool typing = false;
+
+    CommandResult CmdMessage(QENScript& script, const CommandRecord& rec, int) override {
+        ++messages;
+        const CommandResult skip = SkipInlineData(script, rec);
+        if (skip != 0) return skip;
+        return Next();
+    }
+    CommandResult CmdClearMessage(QENScript&) override { return Next(); }
+    void ShowClickWaitIcon(bool redraw) override { clickIcons += redraw ? 1 : 0; }
+    bool TypingMode() override { return typing; }
+
+private:
+    CommandResult Next() {
+        if (results.empty()) return 0;
+        const CommandResult r = results.front();
+        results.pop_front();
+        return r;
+    }
+};
+
+class RecordingShell : public ShellServices {
+public:
+    int32_t pressedButton = -1;
+    int prepareCalls = 0;
+    bool prepareResult = true;
+    int quitCalls = 0;
+    int32_t PressedLayoutButton() override { return pressedButton; }
+    bool PrepareGame(QENScript&) override { ++prepareCalls; return prepareResult; }
+    void QuitGame() override { ++quitCalls; ShellServices::QuitGame(); }
+};
+
+class RecordingEffects : public EffectServices {
+public:
+    bool runOn = false;
+    bool LayerMotionRunOn() override { return runOn; }
+};
+
+class RecordingMedia : public MediaServices {
+public:
+    uint32_t mask = 0;
+    std::vector<int> stepped;       // channels, in stepping order
+    uint32_t endingChannelBits = 0; // channels whose fade ends on this step
+    uint32_t FadeMask() override { return mask; }
+    void ClearFadeBit(uint32_t bit) override { mask &= ~bit; }
+    bool StepSoundFade(int channel, uint32_t) override {
+        stepped.push_back(channel);
+        return !(endingChannelBits & (1u << (channel - 1)));
+    }
+};
+
+struct ScriptRig {
+    std::unique_ptr<QENScript> script = std::make_unique<QENScript>();
+    RecordingShell shell;
+    RecordingMessages messages;
+    RecordingEffects effects;
+    RecordingMedia media;
+    MemoryScriptFiles files;
+
+    ScriptRig() {
+        script->shell = &shell;
+        script->message = &messages;
+        script->effects = &effects;
+        script->media = &media;
+        script->scriptFiles = &files;
+    }
+
+    // Places a compiled script in the main slot as if it had been started.
+    void LoadMain(const std::vector<uint8_t>& file) {
+        ASSERT_LE(file.size(), QENScript::kScriptBufferSize);
+        std::memcpy(script->mainScriptBuffer, file.data(), file.size());
+        ScriptFileHeader header;
+        ASSERT_TRUE(script->SetUpSlotCursor(script->mainCursor, script->mainScriptBuffer, uint32_t(file.size()),
+                                            header));
+        script->currentCursor = &script->mainCursor;
+    }
+    void LoadMain(const ScriptBytes& b) { LoadMain(b.File()); }
+
+    // Runs commands one by one until the script runs out or a command gives
+    // a non-zero result (or `limit` commands ran); the last result.
+    CommandResult Run(int limit = 10000) {
+        CommandResult r = 0;
+        for (int i = 0; i < limit && r == 0 && !script->currentCursor->RunOut(); ++i) r = script->ExecuteCommand();
+        return r;
+    }
+    int32_t& Global(int n) { return script->globals()[size_t(n)]; }
+};
+
+}  // namespace qen::test
