@@ -5,6 +5,7 @@
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "script/QenScriptUnit.h"
+#include "tests/script/ScriptRig.h"
 
 namespace qen {
 namespace {
@@ -406,14 +407,28 @@ TEST(PlayClock, RunsOnAcrossMidnight) {
     ScopedManualClock clock;
     Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 23, 59, 59, 500, 4});
     auto script = std::make_unique<QENScript>();
-    script->CmdResetPlayClock(1);  // byte 2 not 0: no restart
     script->playClock.Start();
     Clock::OverrideLocalTime(LocalDateTime{2027, 1, 1, 0, 0, 0, 700, 5});
     EXPECT_EQ(script->ReadSystemValue(0xC003), 1);
     EXPECT_EQ(script->ReadSystemValue(0xC004), 120);
     EXPECT_EQ(script->ReadSystemValue(0xC005), 12);
-    script->CmdResetPlayClock(0);
-    EXPECT_EQ(script->ReadSystemValue(0xC004), 0);
+}
+
+// Op 74 restarts the clock only when its byte 2 is 0.
+TEST(PlayClock, RestartCommand) {
+    ScopedManualClock clock;
+    Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 10, 0, 0, 0, 4});
+    test::ScriptRig rig;
+    rig.script->playClock.Start();
+    test::ScriptBytes b;
+    b.Cmd(74, {1, 0}).Cmd(74, {0, 0});
+    rig.LoadMain(b);
+    Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 10, 0, 5, 0, 4});
+    EXPECT_EQ(rig.script->ExecuteCommand(), 0);
+    EXPECT_EQ(rig.script->ReadSystemValue(0xC003), 5);
+    EXPECT_EQ(rig.script->ExecuteCommand(), 0);
+    EXPECT_EQ(rig.script->ReadSystemValue(0xC003), 0);
+    EXPECT_EQ(rig.script->mainCursor.currentOffset, 8u);
 }
 
 TEST(PlayTime, CountsWholeSecondsAndKeepsTheRest) {
