@@ -124,9 +124,14 @@ int32_t QENScript::WriteSystemValue(uint16_t code, int32_t value) {
     return WriteSettingValue(*this, code, value);
 }
 
+// The levels go over as the record stores them: 100 less the left and the
+// right level of the channel.
 void QENScript::RefreshChannelVolume(uint16_t code) {
     auto refresh = [this](int channel) {
-        if (systemHost->GetSoundState(channel) != 0) systemHost->ApplyChannelLevels(channel);
+        if (media->GetSoundState(*this, channel) == 0) return;
+        const auto& attenuation = params.current.soundAttenuation;
+        media->ApplyChannelLevels(*this, channel, attenuation[size_t(channel - 1) * 2],
+                                  attenuation[size_t(channel - 1) * 2 + 1]);
     };
     switch (code) {
     case 0xE032: refresh(1); break;
