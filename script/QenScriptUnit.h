@@ -227,9 +227,6 @@ public:
     // ---------------------------------------------------------------------
     // The error box for callers that hold the script object.
     void ReportError(std::string_view text);
-    // Hook to the main window's idle-enable flag; modal boxes clear it while
-    // they are open so that no run step happens under them.
-    uint8_t* idleEnableFlag = nullptr;
 
     // ---------------------------------------------------------------------
     // Engine states kept here for other subsystems
