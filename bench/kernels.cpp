@@ -248,8 +248,9 @@ void BM_ResizeAreaAverage(benchmark::State& state) {
 
 void BM_WaveDistort(benchmark::State& state) {
     Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
-    std::vector<uint8_t*> dRows, aRows;
-    const WaveView d = WaveViewOf(*f.d, dRows), a = WaveViewOf(*f.a, aRows);
+    DirectBmpControl d, a;
+    d.Attach(*f.d, 0, f.height - 1);
+    a.Attach(*f.a, 0, f.height - 1);
     const WaveShape shape{.rowSidewaysAmplitude = 12, .columnVerticalAmplitude = 8, .rowSidewaysFrequency = 6,
                           .columnVerticalFrequency = 4, .phase1 = 0.3};
     for (auto _ : state) {
