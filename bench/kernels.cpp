@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/AntiJagBlend.h"
 #include "graphics/AreaResize.h"
 #include "graphics/BlendKernels.h"
 #include "graphics/BlendTables.h"
@@ -260,6 +261,23 @@ void BM_WaveDistort(benchmark::State& state) {
     Report(state, f.Pixels(), 8);
 }
 
+// Text blended down from a double-size mask (about a third of it ink): the
+// picture read and written, a quarter of a mask byte per output pixel.
+void BM_BlendAntiJagMask(benchmark::State& state, bool fast) {
+    Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+    TBitmap mask(2 * f.width, 2 * f.height, pf1bit);
+    std::mt19937 random(9);
+    for (int32_t y = 0; y < mask.Height(); ++y)
+        for (size_t i = 0; i < mask.RowBytes(); ++i) mask.ScanLine(y)[i] = uint8_t(random() | random());
+    Form form(fast);
+    const TRect doubled{0, 0, 2 * f.width, 2 * f.height};
+    for (auto _ : state) {
+        BlendAntiJagMask(*f.d, f.whole, mask, doubled, 0x3080F0);
+        benchmark::ClobberMemory();
+    }
+    Report(state, f.Pixels(), 8);
+}
+
 // ---- pixman's closest operations ------------------------------------------
 
 struct PixmanImage {
@@ -368,6 +386,8 @@ BENCHMARK(BM_PixmanMaskBlend)->Apply(ThreeSizes);
 BENCHMARK(BM_BlendBySourceAlpha)->Apply(OneSize);
 BENCHMARK(BM_FillRectAlpha)->Apply(OneSize);
 BENCHMARK(BM_MergeMask8)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAntiJagMask, fast, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAntiJagMask, plain, false)->Apply(OneSize);
 
 BENCHMARK_CAPTURE(BM_TiledPatternBlend, fast, true)->Apply(ThreeSizes);
 BENCHMARK_CAPTURE(BM_TiledPatternBlend, plain, false)->Apply(ThreeSizes);
