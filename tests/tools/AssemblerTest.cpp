@@ -243,8 +243,11 @@ TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
     WriteBE32(&shortCode[8], 1000);
     Bytes noTable = AssembleScript("end");
     noTable.resize(noTable.size() - 2);
+    Bytes cutHeader = AssembleScript(".version 2\nend");
+    cutHeader.resize(40);
     const Case cases[] = {
         {{'-', '-', 'S', 'C', 'R', '-'}, "magic"},
+        {cutHeader, "header runs past"},
         {Bytes(20, 0), "magic"},
         {shortCode, "code size"},
         {noTable, "name table"},
