@@ -235,6 +235,7 @@ private:
             }
             Line("    " + CommandText(p));
         }
+        if (labels_.count(code_.size())) Line(LabelName(code_.size()) + ":");  // a target at the very end
     }
 
     // The readable form when it gives the command's bytes back, else the typed form.

@@ -232,6 +232,9 @@ TEST(ScriptDisassembler, KeepsBytesItCannotReadAsCommands) {
 
     // inline data that would run past the code: the record stays as it is
     ExpectRoundTrip(AssembleScript("picture b:3 b:200 ref:2\nend"));
+    // targets at the very end of the code
+    ExpectRoundTrip(AssembleScript("jump @e\ne:"));
+    ExpectRoundTrip(AssembleScript(".version 2\n.chain @e\ne:"));
 }
 
 TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
