@@ -99,9 +99,13 @@ std::string ExtractionFolder::NameForKey(std::string_view gameKey) {
     return name + "_EXs";  // never "." or "..", whatever the key
 }
 
+std::string ExtractionFolder::PathForKey(std::string_view gameKey, const std::string& tempRoot) {
+    return JoinPath(TempRoot(tempRoot), NameForKey(gameKey));
+}
+
 bool ExtractionFolder::Open(std::string_view gameKey, const std::string& tempRoot) {
     path_.clear();
-    const std::string path = JoinPath(TempRoot(tempRoot), NameForKey(gameKey));
+    const std::string path = PathForKey(gameKey, tempRoot);
     if (::mkdir(path.c_str(), 0700) == 0) {
         NoteFileSystemChange();
     } else if (errno != EEXIST) {

@@ -19,6 +19,9 @@ public:
     // separators, ':' and control characters replaced by '_'.
     static std::string NameForKey(std::string_view gameKey);
 
+    // Where Open puts the folder for this key, without creating it.
+    static std::string PathForKey(std::string_view gameKey, const std::string& tempRoot = {});
+
     // Creates the folder (or takes the existing one when it is safely ours)
     // under tempRoot, or $TMPDIR / "/tmp" when tempRoot is empty.
     bool Open(std::string_view gameKey, const std::string& tempRoot = {});

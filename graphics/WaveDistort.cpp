@@ -1,0 +1,84 @@
+#include "graphics/WaveDistort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace qen {
+
+int32_t WaveDirection = 0;
+
+namespace {
+
+// amplitude * cos(...) in 16.16 fixed point, truncated toward zero. Values
+// past the 32-bit range are held at its ends (a wave that wide wraps anyway),
+// and a value that is not a number shifts nothing.
+int32_t Fixed(double pixels) {
+    const double v = pixels * 65536.0;
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+std::vector<int32_t> ShiftTable(int32_t count, double amplitude, double frequency, double phase, bool reversed) {
+    std::vector<int32_t> table(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const double t = double(reversed ? count - i : i) / count;
+        table[size_t(i)] = Fixed(amplitude * std::cos(frequency * (phase + std::numbers::pi * t)));
+    }
+    return table;
+}
+
+// v brought into 0 .. n - 1 by whole periods of n.
+inline int64_t Wrap(int64_t v, int64_t n) {
+    if (v >= 0 && v < n) return v;
+    v %= n;
+    return v < 0 ? v + n : v;
+}
+
+}  // namespace
+
+WaveView WaveViewOf(TBitmap& bitmap, std::vector<uint8_t*>& rows) {
+    rows.resize(size_t(bitmap.Height()));
+    for (int32_t y = 0; y < bitmap.Height(); ++y) rows[size_t(y)] = bitmap.ScanLine(y);
+    return WaveView{bitmap.Width(), bitmap.Height(), BitsPerPixel(bitmap.PixelFormat()), rows};
+}
+
+bool WaveDistort(const WaveView& d, const TRect& dr, const WaveView& s, const TRect& sr, const WaveShape& shape) {
+    if (d.bitsPerPixel != 32 || s.bitsPerPixel != 32) return false;
+    if (d.rows.size() < size_t(std::max(d.height, 0)) || s.rows.size() < size_t(std::max(s.height, 0))) return false;
+    const int32_t w = s.width, h = s.height;
+    if (w <= 0 || h <= 0) return true;
+    const bool columnsReversed = (WaveDirection & 1) != 0, rowsReversed = (WaveDirection & 2) != 0;
+    const std::vector<int32_t> rowSideways =
+        ShiftTable(h, shape.rowSidewaysAmplitude, shape.rowSidewaysFrequency, shape.phase1, rowsReversed);
+    const std::vector<int32_t> columnVertical =
+        ShiftTable(w, shape.columnVerticalAmplitude, shape.columnVerticalFrequency, shape.phase1, columnsReversed);
+    const std::vector<int32_t> rowVertical =
+        ShiftTable(h, shape.rowVerticalAmplitude, shape.rowVerticalFrequency, shape.phase2, rowsReversed);
+    const std::vector<int32_t> columnSideways =
+        ShiftTable(w, shape.columnSidewaysAmplitude, shape.columnSidewaysFrequency, shape.phase2, columnsReversed);
+
+    // Only the destination pixels inside its view are written.
+    const int64_t xFirst = std::max<int64_t>(0, -int64_t(dr.Left));
+    const int64_t xEnd = std::min<int64_t>(w, int64_t(d.width) - dr.Left);
+    const int64_t yFirst = std::max<int64_t>(0, -int64_t(dr.Top));
+    const int64_t yEnd = std::min<int64_t>(h, int64_t(d.height) - dr.Top);
+    for (int64_t y = yFirst; y < yEnd; ++y) {
+        uint8_t* out = d.rows[size_t(dr.Top + y)];
+        for (int64_t x = xFirst; x < xEnd; ++x) {
+            // The sums and the shifts in 64 bits: two tables near their
+            // limits still add exactly, and >> rounds toward minus infinity.
+            const int64_t sx = Wrap(x + ((int64_t(rowSideways[size_t(y)]) + columnSideways[size_t(x)]) >> 16), w);
+            const int64_t sy = Wrap(y + ((int64_t(columnVertical[size_t(x)]) + rowVertical[size_t(y)]) >> 16), h);
+            const uint8_t* in = s.rows[size_t(Wrap(sr.Top + sy, h))] + 4 * size_t(Wrap(sr.Left + sx, w));
+            std::memcpy(out + 4 * size_t(dr.Left + x), in, 4);
+        }
+    }
+    return true;
+}
+
+}  // namespace qen
