@@ -9,6 +9,8 @@
 #include "platform/Cp932.h"
 #include "tests/support/ScriptFileFormat.h"
 #include "tests/support/ScriptMnemonics.h"
+#include "tests/support/ScriptReadableForms.h"
+#include "tests/support/ScriptTextForms.h"
 
 namespace qen {
 namespace {
@@ -23,10 +25,14 @@ struct LineError {
 [[noreturn]] void Fail(std::string message) { throw LineError{std::move(message)}; }
 
 struct LabelUse {
-    size_t pos;  // absolute position in the code
+    size_t pos;  // position in the code being assembled
     int width;
     std::string name;
     int line;
+    // A distance: the field gets the label's offset less the code offset of
+    // the end of the record (recordEnd), as the skip command counts.
+    bool relative = false;
+    size_t recordEnd = 0;
 };
 
 struct LengthUse {
@@ -69,23 +75,7 @@ std::vector<std::string> SplitTokens(std::string_view line) {
     return tokens;
 }
 
-std::optional<int64_t> ParseNumber(std::string_view s) {
-    bool negative = false;
-    if (!s.empty() && s[0] == '-') {
-        negative = true;
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    if (s.empty()) return std::nullopt;
-    uint64_t value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-    if (ec != std::errc() || end != s.data() + s.size() || value > 0xFFFFFFFFull) return std::nullopt;
-    return negative ? -int64_t(value) : int64_t(value);
-}
+std::optional<int64_t> ParseNumber(std::string_view s) { return ParseScriptNumber(s); }
 
 int64_t NumberOrFail(std::string_view s, std::string_view what) {
     auto n = ParseNumber(s);
@@ -186,15 +176,11 @@ std::optional<std::vector<uint8_t>> ParseBytesToken(std::string_view token) {
     return std::nullopt;
 }
 
+// gN, lN, sys:N or a raw reference number.
 uint16_t ParseVariableRef(std::string_view s) {
-    if (s.size() > 1 && (s[0] == 'g' || s[0] == 'l')) {
-        auto n = ParseNumber(s.substr(1));
-        if (s[0] == 'g' && n && *n >= 0 && *n <= 0x5FFF) return uint16_t(*n);
-        if (s[0] == 'l' && n && *n >= 0 && *n <= 0x1FFF) return uint16_t(0x6000 | *n);
-        Fail("bad variable '" + std::string(s) + "'");
-    }
+    if (auto named = ParseVariableName(s)) return *named;
     auto n = ParseNumber(s);
-    if (!n || *n < 0 || *n > 0xFFFF) Fail("bad variable '" + std::string(s) + "'");
+    if (!n || *n < 0 || *n > 0xFFFF || s.starts_with('-')) Fail("bad variable '" + std::string(s) + "'");
     return uint16_t(*n);
 }
 
@@ -215,7 +201,27 @@ class Assembler {
 public:
     explicit Assembler(const ScriptAssemblyOptions& options) : options_(options) {}
 
+    // For one command assembled on its own: where its code starts, the labels
+    // around it and what its `next` operand gets.
+    void PlaceAt(size_t base, const std::map<std::string, size_t>& labels, uint32_t next) {
+        base_ = base;
+        labels_ = labels;
+        nextOverride_ = next;
+    }
+
     int CurrentLine() const { return line_; }
+
+    // The code alone, with its labels and chain fields filled in.
+    const std::vector<uint8_t>& ResolveCode() {
+        for (const LabelUse& use : labelUses_) {
+            line_ = use.line;
+            PutNumber(code_, use.pos, use.width, false, LabelValue(use));
+        }
+        for (size_t pos : nextUses_)
+            PutNumber(code_, pos, 3, false, nextOverride_ ? *nextOverride_ : NextTrackedMessage(base_ + pos));
+        line_ = 0;
+        return code_;
+    }
 
     void Line(std::string_view text, int line) {
         line_ = line;
@@ -237,19 +243,13 @@ public:
     }
 
     std::vector<uint8_t> Finish() {
-        line_ = 0;
-        for (const LabelUse& use : labelUses_) {
-            line_ = use.line;
-            PutNumber(code_, use.pos, use.width, false, LabelValue(use.name, use.width));
-        }
-        for (size_t pos : nextUses_) PutNumber(code_, pos, 3, false, NextTrackedMessage(pos));
-        line_ = 0;
+        ResolveCode();
         return BuildFile();
     }
 
 private:
     void DefineLabel(const std::string& name) {
-        if (!labels_.emplace(name, code_.size()).second) Fail("label '" + name + "' defined twice");
+        if (!labels_.emplace(name, base_ + code_.size()).second) Fail("label '" + name + "' defined twice");
     }
 
     uint32_t LabelValue(const std::string& name, int width) {
@@ -259,6 +259,16 @@ private:
             Fail("label '" + name + "' at " + std::to_string(it->second) + " does not fit " +
                  std::to_string(width) + " bytes");
         return uint32_t(it->second);
+    }
+
+    uint32_t LabelValue(const LabelUse& use) {
+        const uint32_t at = LabelValue(use.name, use.relative ? 4 : use.width);
+        if (!use.relative) return at;
+        if (at < use.recordEnd) Fail("label '" + use.name + "' lies before the end of the command");
+        const size_t distance = at - use.recordEnd;
+        if (use.width < 4 && (distance >> (8 * use.width)) != 0)
+            Fail("the distance to label '" + use.name + "' does not fit " + std::to_string(use.width) + " bytes");
+        return uint32_t(distance);
     }
 
     // The offset of the first tracked message behind the record that holds pos.
@@ -347,23 +357,34 @@ private:
 
     void Command(const std::vector<std::string>& t) {
         const int opcode = ParseOpcode(t[0]);
-        record_.assign({0, uint8_t(opcode)});
-        lengthUses_.clear();
-        recordLabels_.clear();
-        recordNexts_.clear();
-        std::vector<std::vector<uint8_t>> items;
+        std::vector<std::string> operands, itemTokens;
         bool inlinePart = false;
         for (size_t i = 1; i < t.size(); ++i) {
             if (t[i] == "|") {
                 if (inlinePart) Fail("a second '|'");
                 inlinePart = true;
-            } else if (inlinePart) {
-                auto bytes = ParseBytesToken(t[i]);
-                if (!bytes) Fail("bad inline item '" + t[i] + "'");
-                items.push_back(std::move(*bytes));
             } else {
-                Operand(t[i]);
+                (inlinePart ? itemTokens : operands).push_back(t[i]);
             }
+        }
+        if (IsReadableCommand(opcode, operands)) {
+            try {
+                TranslateReadableCommand(opcode, operands, itemTokens);
+            } catch (const ScriptTextError& e) {
+                Fail(e.message);
+            }
+        }
+
+        record_.assign({0, uint8_t(opcode)});
+        lengthUses_.clear();
+        recordLabels_.clear();
+        recordNexts_.clear();
+        for (const std::string& op : operands) Operand(op);
+        std::vector<std::vector<uint8_t>> items;
+        for (const std::string& token : itemTokens) {
+            auto bytes = ParseBytesToken(token);
+            if (!bytes) Fail("bad inline item '" + token + "'");
+            items.push_back(std::move(*bytes));
         }
         if (record_.size() < sf::kMinRecordLength) record_.resize(sf::kMinRecordLength, 0);
         if (record_.size() > sf::kMaxRecordLength)
@@ -372,9 +393,10 @@ private:
         FillLengths(opcode, items);
 
         const size_t offset = code_.size();
-        if (opcode == sf::kTrackedMessageOpcode) trackedMessages_.push_back(offset);
+        if (opcode == sf::kTrackedMessageOpcode) trackedMessages_.push_back(base_ + offset);
         for (LabelUse use : recordLabels_) {
             use.pos += offset;
+            use.recordEnd = base_ + offset + record_.size();
             labelUses_.push_back(use);
         }
         for (size_t pos : recordNexts_) nextUses_.push_back(pos + offset);
@@ -425,6 +447,8 @@ private:
         } else if (bool le; int width = WidthOfType(type, le)) {
             if (value.starts_with('@') && !le)
                 LabelOperand(width, value.substr(1));
+            else if (value.starts_with("rel@") && !le)
+                LabelOperand(width, value.substr(4), true);
             else if (value.starts_with("len"))
                 LengthOperand(width, le, value);
             else
@@ -440,9 +464,9 @@ private:
         AppendNumber(record_, width, le, uint32_t(n));
     }
 
-    void LabelOperand(int width, const std::string& name) {
+    void LabelOperand(int width, const std::string& name, bool relative = false) {
         if (!IsLabelName(name)) Fail("bad label name '" + name + "'");
-        recordLabels_.push_back({record_.size(), width, name, line_});
+        recordLabels_.push_back({record_.size(), width, name, line_, relative, 0});
         AppendNumber(record_, width, false, 0);
     }
 
@@ -514,6 +538,8 @@ private:
 
     const ScriptAssemblyOptions& options_;
     int line_ = 0;
+    size_t base_ = 0;
+    std::optional<uint32_t> nextOverride_;
     std::vector<uint8_t> code_;
     std::map<std::string, size_t> labels_;
     std::vector<LabelUse> labelUses_;
@@ -571,6 +597,20 @@ bool AssembleScriptText(std::string_view text, const ScriptAssemblyOptions& opti
 
 ScriptAssemblyFailure::ScriptAssemblyFailure(const ScriptAssemblyError& e)
     : std::runtime_error(e.Describe()), line_(e.line) {}
+
+std::optional<std::vector<uint8_t>> AssembleCommandAt(std::string_view line, size_t offset,
+                                                     const std::map<std::string, size_t>& labels,
+                                                     uint32_t nextTracked) {
+    const ScriptAssemblyOptions options;
+    Assembler assembler(options);
+    assembler.PlaceAt(offset, labels, nextTracked);
+    try {
+        assembler.Line(line, 1);
+        return assembler.ResolveCode();
+    } catch (const LineError&) {
+        return std::nullopt;
+    }
+}
 
 std::vector<uint8_t> AssembleScript(std::string_view text, std::optional<uint8_t> version) {
     std::vector<uint8_t> out;

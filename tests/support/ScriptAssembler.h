@@ -4,21 +4,30 @@
 // One command per line:  [label:] OPCODE operand... [| inline-item...]  [; comment]
 //
 // OPCODE is a mnemonic (ScriptMnemonics.cpp, letter case ignored), "opN" or a
-// plain number 0..255. The operands fill the record from byte 2 on, in order;
+// plain number 0..255.
+//
+// The commands scripts use most also have a readable form, operands by value
+// (ScriptReadableForms.h): "let g1 10", "jlt g1 5 @loop", "msg \"text\" g2".
+// Variables there are gN (global), lN (local) and sys:0xC010 (system value),
+// numbers are immediates, @name is a label. A line is read in its readable
+// form unless one of its operands is typed as below.
+//
+// In the typed form the operands fill the record from byte 2 on, in order;
 // the length byte is computed, and a record shorter than 4 bytes is padded with
 // zeros to 4. Inline items after a lone "|" follow the record in the code.
 //
 // Operands (numbers are decimal, -decimal or 0x hex; all big-endian):
 //   b:N  w:N  t:N  l:N    1, 2, 3 or 4 bytes (signed or unsigned range)
 //   wle:N                 2 bytes, low byte first
-//   v:gN  v:lN  v:N       a 16-bit variable reference: global N, local N
-//                         (0x6000 + N), or the raw reference (system values:
-//                         v:0xC003)
+//   v:gN  v:lN  v:sys:N   a 16-bit variable reference: global N, local N
+//   v:N                   (0x6000 + N), system value N, or the raw reference
 //   lv:REF                a long operand naming a variable: 0, 0, then REF as v:
 //   ref:T  ref:H/T        a 4-byte file reference: bytes 0-2 H (cached index
 //                         plus 1, default 0), byte 3 the resource type T
 //   @name                 the 32-bit code offset of a label; w:@name and
 //                         t:@name give 16- and 24-bit offsets, l:@name 32-bit
+//   l:rel@name            the distance from the end of the record to the label
+//                         (what the skip command adds); also w: and t:
 //   next                  24 bits: the code offset of the next msgtracked
 //                         (opcode 12) command, 0xFFFFFF after the last one
 //   X:len  X:len(i)       X = b, w, t, l or wle: the byte length of inline item
@@ -53,6 +62,7 @@
 // Errors name the line: unknown opcode or directive, bad operand, undefined or
 // repeated label, a number or a text too long for its field.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,6 +95,14 @@ public:
 private:
     int line_;
 };
+
+// One command line (labels and directives aside) assembled on its own at code
+// offset `offset`, with the given labels and `nextTracked` for a `next`
+// operand: the command's bytes, or nothing when the line does not assemble.
+// The disassembler checks with it that a line it prints gives the bytes back.
+std::optional<std::vector<uint8_t>> AssembleCommandAt(std::string_view line, size_t offset,
+                                                     const std::map<std::string, size_t>& labels,
+                                                     uint32_t nextTracked);
 
 // Test convenience: the compiled script, or throws ScriptAssemblyFailure.
 std::vector<uint8_t> AssembleScript(std::string_view text, std::optional<uint8_t> version = std::nullopt);

@@ -8,31 +8,19 @@
 #include <vector>
 
 #include "data/Endian.h"
-#include "platform/Cp932.h"
+#include "tests/support/ScriptAssembler.h"
 #include "tests/support/ScriptFileFormat.h"
 #include "tests/support/ScriptInlineData.h"
 #include "tests/support/ScriptMnemonics.h"
+#include "tests/support/ScriptReadableForms.h"
+#include "tests/support/ScriptTextForms.h"
 
 namespace qen {
 namespace {
 
 namespace sf = scriptfile;
 
-std::string Hex(uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-    return buf;
-}
-
-std::string HexBytes(std::span<const uint8_t> bytes) {
-    std::string s = "hex:";
-    char buf[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", b);
-        s += buf;
-    }
-    return s;
-}
+std::string Hex(uint32_t v, int digits) { return HexNumber(v, digits); }
 
 std::string LabelName(size_t offset) {
     char buf[24];
@@ -40,41 +28,7 @@ std::string LabelName(size_t offset) {
     return buf;
 }
 
-std::string VariableText(uint16_t ref) {
-    if (ref < 512) return "v:g" + std::to_string(ref);
-    if ((ref & 0xE000) == 0x6000 && (ref & 0x1FFF) < 64) return "v:l" + std::to_string(ref & 0x1FFF);
-    return "v:" + Hex(ref, 4);
-}
-
-// A text item as "..." or u:"...", or nothing when its bytes would not come
-// back unchanged through CP932 and UTF-8.
-std::optional<std::string> QuotedText(std::span<const uint8_t> bytes) {
-    bool terminated = !bytes.empty() && bytes.back() == 0;
-    std::string_view body(reinterpret_cast<const char*>(bytes.data()), bytes.size() - (terminated ? 1 : 0));
-    if (body.find('\0') != std::string_view::npos) return std::nullopt;
-    auto utf8 = Cp932ToUtf8(body);
-    if (!utf8) return std::nullopt;
-    auto back = Utf8ToCp932(*utf8);
-    if (!back || *back != body) return std::nullopt;
-    std::string out = terminated ? "\"" : "u:\"";
-    for (char c : *utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (u < 0x20 || u == 0x7F) out += "\\x" + Hex(u, 2).substr(2);
-        else out += c;
-    }
-    return out + "\"";
-}
-
-std::string ItemText(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return "u:\"\"";
-    if (auto quoted = QuotedText(bytes)) return *quoted;
-    return HexBytes(bytes);
-}
+std::string VariableText(uint16_t ref) { return "v:" + VariableName(ref); }
 
 // One command of the code, or a stretch of raw bytes.
 struct Piece {
@@ -213,6 +167,7 @@ private:
             uint32_t chain = ReadBE32(&file_[sf::kChainStart]);
             if (chain != DefaultChain() && boundaries_.count(chain)) labels_.insert(chain);
         }
+        for (size_t offset : labels_) labelOffsets_[LabelName(offset)] = offset;
     }
 
     uint32_t DefaultChain() const {
@@ -259,9 +214,9 @@ private:
         size_t start = 0;
         for (size_t i = 0; i < nameTable_.size(); ++i) {
             if (nameTable_[i] != 0) continue;
-            auto quoted = QuotedText(nameTable_.subspan(start, i + 1 - start));
-            if (i == start || !quoted) return false;
-            names.push_back(*quoted);
+            std::string quoted = ItemText(nameTable_.subspan(start, i + 1 - start));
+            if (i == start || !quoted.starts_with('"')) return false;
+            names.push_back(quoted);
             start = i + 1;
         }
         return start == nameTable_.size();
@@ -278,13 +233,37 @@ private:
         }
     }
 
+    // The readable form when it gives the command's bytes back, else the typed form.
     std::string CommandText(const Piece& p) const {
+        std::vector<std::span<const uint8_t>> items;
+        size_t at = p.offset + p.size;
+        for (size_t n : p.itemSizes) {
+            items.push_back(code_.subspan(at, n));
+            at += n;
+        }
+        const LabelNamer namer = [&](uint32_t offset) -> std::optional<std::string> {
+            if (labels_.count(offset)) return LabelName(offset);
+            return std::nullopt;
+        };
+        const uint32_t next = NextTracked(p.offset);
+        auto rec = code_.subspan(p.offset, p.size);
+        if (auto readable = ReadableCommandText(rec, items, namer, next)) {
+            auto bytes = AssembleCommandAt(*readable, p.offset, labelOffsets_, next);
+            auto original = code_.subspan(p.offset, at - p.offset);
+            if (bytes && std::equal(bytes->begin(), bytes->end(), original.begin(), original.end())) return *readable;
+        }
+        return TypedCommandText(p);
+    }
+
+    std::string TypedCommandText(const Piece& p) const {
         auto rec = code_.subspan(p.offset, p.size);
         std::string_view name = OpcodeMnemonic(rec[1]);
         std::string s = name.empty() ? "op" + std::to_string(rec[1]) : std::string(name);
         const auto fields = Fields(p);
         // A 4-byte record whose operand bytes are zero is written without them.
-        const bool bare = rec.size() == sf::kMinRecordLength && rec[2] == 0 && rec[3] == 0 && fields.empty();
+        // (A readable command without operands would be read in its readable form.)
+        const bool bare = rec.size() == sf::kMinRecordLength && rec[2] == 0 && rec[3] == 0 && fields.empty() &&
+                          !HasReadableForm(rec[1]);
         size_t pos = 2;
         size_t lengthsSeen = 0;
         while (!bare && pos < rec.size()) {
@@ -354,6 +333,7 @@ private:
     std::vector<Piece> pieces_;
     std::set<size_t> boundaries_;
     std::set<size_t> labels_;
+    std::map<std::string, size_t> labelOffsets_;
     std::vector<size_t> trackedMessages_;
     std::string out_;
 };

@@ -200,13 +200,24 @@ TEST(ScriptDisassembler, RoundTripsEveryForm) {
         "    op200 b:7\n");
     ExpectRoundTrip(file);
 
+    // Commands with a readable form come out in it; the others typed.
     std::string text, error;
     ASSERT_TRUE(DisassembleScript(file, text, error));
-    EXPECT_NE(text.find("jtrue b:2 b:4 lv:g2 l:7 @L_0000"), std::string::npos) << text;
-    EXPECT_NE(text.find("msgtracked w:len w:0 w:1 b:1 next w:0 w:0 | \"\xE3\x81\x82\\n\\x01\""), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("| u:\"tail\""), std::string::npos) << text;
-    EXPECT_NE(text.find("skip b:0 b:0 l:len | hex:00FF81"), std::string::npos) << text;
+    for (const char* line : {
+             "L_0000:\n    let g1 -5\n",
+             "    copy l3 sys:0xC003\n",
+             "    msgtracked 1 \"\xE3\x81\x82\\n\\x01\" speaker\n",
+             "    msg u:\"tail\" g1 append\n",
+             "    msgplain buf:g5\n",
+             "    jtrue g2 mod 7 @L_0000\n",
+             "    call @L_0094\n",
+             "    jump 0x00010000\n",
+             "    strformat b:0 b:1 w:3 w:len(1) w:193 w:len(0) | \"arg\" \"%s\"\n",
+             "    skip | hex:00FF81\n",
+             "L_0094:\n    return\n",
+             "    msgtracked b:64 b:1 w:0 w:2 b:0 t:@L_0094 w:0 w:0\n",  // the chain field is not the next message
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
 TEST(ScriptDisassembler, KeepsBytesItCannotReadAsCommands) {
@@ -243,6 +254,167 @@ TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
         EXPECT_FALSE(DisassembleScript(c.file, text, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+// Each readable command gives exactly the bytes of its typed spelling.
+TEST(ScriptAssembler, ReadableFormsMatchTheirTypedSpelling) {
+    struct Case {
+        const char* readable;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"let g1 10", "let v:g1 l:10"},
+        {"let l3 -1", "let v:l3 l:-1"},
+        {"let sys:0xE000 0x10", "let v:0xE000 l:16"},
+        {"copy g511 sys:0xC003", "copy v:g511 lv:0xC003"},
+        {"calc g1 g2 add 5", "calc b:0 b:0x82 v:g1 w:0 lv:g2 l:5"},
+        {"calc g1 7 ge l2", "calc b:18 b:0x81 v:g1 w:0 l:7 lv:l2"},
+        {"calc g1 div 0", "calc b:3 b:1 lv:g1 l:0"},
+        {"calc g1 19 g2", "calc b:19 b:0 lv:g1 lv:g2"},
+        {"bit 3 g4 0 31", "bit b:3 b:3 v:g4 w:0 l:0 l:31"},
+        {"extreme max g9 g1 g2 g3", "extreme b:0x80 b:3 w:0 v:g9 v:g1 v:g2 v:g3"},
+        {"extreme min g9", "extreme b:0 b:0 w:0 v:g9"},
+        {"indexed put g0 42 g10 g11", "indexed b:1 b:0 b:0x80 b:2 v:g0 l:42 v:g10 v:g11"},
+        {"indexed get g0 l5 g10", "indexed b:0 b:0 b:0x40 b:1 v:g0 lv:l5 v:g10"},
+        {"indexed sub g0 l5 g10", "indexed b:0 b:0 b:1 b:1 v:g0 lv:l5 v:g10"},
+        {"random g1 10 l3", "random v:g1 b:1 b:0 w:0 l:10 lv:l3"},
+        {"msg \"a\"", "msg w:len | \"a\""},
+        {"msg \"%d\" g1 65535 now", "msg w:len b:0 b:0 v:g1 b:0 b:1 w:65535 b:0 b:0x80 w:0 | \"%d\""},
+        {"msgplain u:\"x\" append", "msgplain w:len|0x8000 | u:\"x\""},
+        {"msg buf:5", "msg w:0x6005"},
+        {"msg buf:g5 append", "msg w:0xC005"},
+        {"msgtracked 7 \"a\" sys:0xC003 speaker now", "msgtracked w:len l:7 b:0x81 next l:0 b:0 b:0 v:0xC003 | \"a\""},
+        {"msgclear", "op13"},
+        {"jump 0x100", "jump w:0 l:0x100"},
+        {"return", "op20 w:0"},
+        {"gotofile \"a\"", "gotofile b:0 b:len ref:1 | \"a\""},
+        {"callfile \"sub\" 1 g3 -2", "callfile b:0x65 b:len ref:1 l:1 lv:g3 l:-2 | \"sub\""},
+        {"runthrough on", "op23 b:0"},
+        {"runthrough off", "op23 b:1"},
+        {"jeq g1 5 0x20", "jeq b:2 b:0 lv:g1 l:5 l:0x20"},
+        {"jle 1 2 0", "op33 b:3 b:0 l:1 l:2 l:0"},
+        {"jfalse l1 test 4 0", "jfalse b:2 b:11 lv:l1 l:4 l:0"},
+        {"skip", "skip w:0 l:0"},
+        {"skip 3", "skip w:0 l:3"},
+        {"skip | hex:AABB", "skip w:0 l:len | hex:AABB"},
+        {"menuitem \"File\"", "menuitem b:len | \"File\""},
+        {"menuitem", "menuitem b:0"},
+        {"end", "op155"},
+        {"quit", "op156"},
+        {"forbidden", "op181"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readable);
+        EXPECT_EQ(AssembleScript(c.readable), AssembleScript(c.typed));
+    }
+}
+
+TEST(ScriptAssembler, ReadableJumpsAndSkipsResolveLabels) {
+    const Bytes code = CodeOf(AssembleScript(
+        "loop: jlt g1 5 @out\n"    // 0
+        "      skip @out\n"        // 16: the distance from its end (24) to out
+        "      data hex:0102\n"    // 24
+        "out:  call @loop\n"       // 26
+        "      callfile \"s\"\n"));  // 34
+    EXPECT_EQ(ReadBE32(&code[12]), 26u);
+    EXPECT_EQ(ReadBE32(&code[16 + 4]), 2u);
+    EXPECT_EQ(ReadBE32(&code[26 + 4]), 0u);
+    EXPECT_EQ(code.size(), 34u + 8 + 2);
+}
+
+TEST(ScriptAssembler, ReportsBadReadableOperandsWithTheirLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"end\nlet g1", 2, "expected: let DEST NUMBER"},
+        {"let 5 5", 1, "bad variable '5'"},
+        {"let g1 g2", 1, "bad number 'g2'"},
+        {"copy g1 7", 1, "bad variable '7'"},
+        {"let g24576 1", 1, "bad variable"},   // 0x6000 would be a local
+        {"let l8192 1", 1, "bad variable"},
+        {"let sys:0x7000 1", 1, "bad variable"},
+        {"calc g1 g2 pow 3", 1, "bad operator 'pow'"},
+        {"jeq g1 2", 1, "expected: jeq A B TARGET"},
+        {"jeq g1 x @a", 1, "bad operand 'x'"},
+        {"\njump @nowhere", 2, "undefined label 'nowhere'"},
+        {"jump home", 1, "bad target 'home'"},
+        {"msg g1", 1, "bad text 'g1'"},
+        {"msg \"a\" 65536", 1, "bad argument '65536'"},
+        {"msg buf:8192", 1, "bad string buffer"},
+        {"msg \"a\" now now", 1, "repeated option 'now'"},
+        {"msg | \"a\"", 1, "takes its text as an operand"},
+        {"callfile \"s\" 1 2 3 4 5 6", 1, "bad argument count '6'"},
+        {"runthrough maybe", 1, "bad mode 'maybe'"},
+        {"skip @back\nback: end", 0, ""},  // fine: the label lies at the end of the command
+        {"back: skip @back", 1, "lies before the end of the command"},
+        {"skip 4 | hex:00", 1, "not both"},
+        {"end 1", 1, "expected: end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Bytes out;
+        ScriptAssemblyError error;
+        const bool ok = AssembleScriptText(c.text, {}, out, error);
+        EXPECT_EQ(ok, c.line == 0) << error.Describe();
+        if (ok) continue;
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+    }
+}
+
+// Short deterministic generator for the byte soup below.
+struct Lcg {
+    uint32_t state;
+    uint32_t Next() { return state = state * 1664525u + 1013904223u; }
+    uint8_t Byte() { return uint8_t(Next() >> 24); }
+};
+
+// Records of every opcode with random operand bytes, some shaped like the
+// readable forms and some not: the disassembly must always give the bytes back.
+TEST(ScriptDisassembler, RoundTripsRandomRecords) {
+    Lcg rng{12345};
+    int readable = 0;
+    for (int script = 0; script < 200; ++script) {
+        Bytes code;
+        for (int i = 0; i < 20; ++i) {
+            const uint8_t op = rng.Byte() % 2 ? rng.Byte() % 182 : uint8_t(rng.Byte() % 36);
+            // Half the records get the length of their readable form, if any.
+            static constexpr uint8_t kNatural[36] = {8, 8, 16, 16, 12, 14, 16, 0, 0, 0, 8, 8, 20, 4, 0, 0,
+                                                     0, 0, 8, 8, 4, 12, 12, 4, 0, 0, 0, 0, 16, 16, 16, 16,
+                                                     16, 16, 16, 16};
+            const size_t natural = op < 36 ? kNatural[op] : op == 84 ? 8 : 0;
+            const size_t length = natural && rng.Byte() % 2 ? natural : 4 + rng.Byte() % 21;
+            Bytes rec(length);
+            rec[0] = uint8_t(length);
+            rec[1] = op;
+            for (size_t k = 2; k < length; ++k) rec[k] = rng.Byte() % 3 ? rng.Byte() % 4 : rng.Byte();
+            code.insert(code.end(), rec.begin(), rec.end());
+        }
+        Bytes file = AssembleScript(script % 2 ? ".version 2" : "");
+        const size_t header = HeaderSize(file);
+        file.insert(file.begin() + long(header), code.begin(), code.end());
+        WriteBE32(&file[8], uint32_t(code.size()));
+        SCOPED_TRACE(script);
+        ExpectRoundTrip(file);
+        std::string text, error;
+        ASSERT_TRUE(DisassembleScript(file, text, error));
+        for (size_t at = 0; (at = text.find("\n    ", at)) != std::string::npos; ++at) {
+            const std::string line = text.substr(at + 5, text.find('\n', at + 1) - at - 5);
+            const bool typed = line.find("b:") != std::string::npos || line.find("w:") != std::string::npos ||
+                               line.find("data ") == 0;
+            readable += !typed;
+        }
+    }
+    EXPECT_GT(readable, 50);   // the readable forms were tried, not only the typed one
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/LzssEncoder.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tests/support/ScriptDisassembler.h"
+#include "tests/support/ScriptReadableForms.h"
 
 namespace {
 
@@ -29,15 +30,16 @@ overrides the text's .version.
 
 Text form, one command per line:
   [label:] OPCODE operand... [| inline-item...]   [; comment]
-OPCODE: a mnemonic (let, copy, calc, msg, jump, call, jeq, ...), opN or N.
-The operands fill the record from byte 2 on; the length byte is computed and
-short records are padded to 4 bytes. Items after a lone | follow the record.
-Operands (big-endian):
+OPCODE: a name (let, copy, calc, msg, jump, call, jeq, ...), opN or N.
+Readable forms (variables gN lN sys:0xC010, numbers, @label, "text"):
+%READABLE%
+Typed operands (big-endian) for everything else; the length byte is computed
+and short records are padded to 4 bytes. Items after a lone | follow the record.
   b:N w:N t:N l:N   1, 2, 3, 4 bytes        wle:N  2 bytes, low byte first
-  v:gN v:lN v:N     variable reference: global, local (0x6000+N), raw
-  lv:REF            long operand naming a variable (0, 0, REF)
+  v:REF lv:REF      variable reference in 2 bytes / as a long operand (0, 0, REF)
   ref:T ref:H/T     file reference: cached index H (bytes 0-2), type T
   @name             32-bit code offset of a label (w:@name, t:@name: 16, 24 bit)
+  l:rel@name        distance from the end of the record to the label
   next              24-bit offset of the next msgtracked command (0xFFFFFF last)
   X:len X:len(i)    byte length of inline item i (X = b w t l wle); X:len|M
                     ORs flag bits M in (w:len|0x8000: an appended message)
@@ -50,9 +52,9 @@ Directives: .version N  .flags N  .locals N  .name "text"  .nametable hex:..
   data hex:..       raw code bytes
 Example:
   .version 2
-  start:  let v:g1 l:10
-          msgtracked w:len l:1 b:0 next l:0 | "こんにちは"
-          jlt b:2 b:0 lv:g1 l:5 @start
+  start:  let g1 10
+          msgtracked 1 "こんにちは"
+          jlt g1 5 @start
           end
 )";
 
@@ -126,8 +128,16 @@ int Assemble(const std::string& in, const std::string& outPath, std::optional<ui
     return 0;
 }
 
+std::string Help() {
+    std::string help = kHelp, forms;
+    for (const std::string& usage : qen::ReadableFormUsages()) forms += "  " + usage + "\n";
+    forms.pop_back();
+    help.replace(help.find("%READABLE%"), 10, forms);
+    return help;
+}
+
 int Usage() {
-    std::cerr << kHelp;
+    std::cerr << Help();
     return 2;
 }
 
@@ -146,7 +156,7 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kHelp;
+        std::cout << Help();
         return 0;
     }
     const bool lzss = TakeFlag(args, "--lzss");
