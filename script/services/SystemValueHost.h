@@ -68,9 +68,9 @@ public:
 
     virtual InfoplateStatus Infoplate() { return {}; }
 
-    // Read count of the next message command at or after the main script's
-    // current offset; 256 when there is none.
-    virtual int32_t NextMessageReadCount() { return 256; }
+    // The read-flag store: the read count of the message at a position in a
+    // read-flag row; 256 when there is no count to give.
+    virtual int32_t GetReadCount(int32_t /*row*/, int32_t /*position*/) { return 256; }
 
     // Stage layers by index: 0 background, 1 overlay 1, 2 overlay 2.
     virtual LayerGeometry Layer(int /*index*/) { return {}; }

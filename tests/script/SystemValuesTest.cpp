@@ -5,6 +5,7 @@
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "script/QenScriptUnit.h"
+#include "tests/script/ScriptRig.h"
 
 namespace qen {
 namespace {
@@ -16,7 +17,8 @@ public:
     LayerGeometry layers[3];
     TypingCounters typing;
     InfoplateStatus plate;
-    int32_t wheel = 0, left = 0, right = 0, nextReadCount = 256;
+    int32_t wheel = 0, left = 0, right = 0;
+    std::vector<std::vector<int32_t>> readCountAsks;  // {row, position}
     bool packMode = false, messageShown = false, cdLoop = false, choicePicture = false;
 
     std::vector<std::vector<int32_t>> layerRects;  // {code, width, height}
@@ -36,7 +38,10 @@ public:
     TypingCounters Typing() override { return typing; }
     int32_t TakeCompletedAlternatives() override { return std::exchange(typing.completedAlternatives, 0); }
     InfoplateStatus Infoplate() override { return plate; }
-    int32_t NextMessageReadCount() override { return nextReadCount; }
+    int32_t GetReadCount(int32_t row, int32_t position) override {
+        readCountAsks.push_back({row, position});
+        return position % 7;
+    }
     LayerGeometry Layer(int index) override { return layers[index]; }
     void SetLayerRects(int code, int32_t w, int32_t h) override { layerRects.push_back({code, w, h}); }
     bool MessageWindowShown() override { return messageShown; }
@@ -364,7 +369,6 @@ TEST_F(SystemValuesTest, Information) {
     script->infoplateRedrawFlag = 1;
     script->lastMessageReadCount = 4;
     host.plate = {true, false, 6, 0};
-    host.nextReadCount = 9;
 
     struct Case { uint16_t code; int32_t want; };
     const Case cases[] = {
@@ -378,7 +382,7 @@ TEST_F(SystemValuesTest, Information) {
         {0xC020, 1}, {0xC023, 4}, {0xC024, 5}, {0xC025, 0}, {0xC02B, 0},
         {0xC02C, 5}, {0xC02C, 0}, {0xC024, 0},
         {0xC02D, 2}, {0xC02E, 0}, {0xC02F, 1009}, {0xC030, 1000}, {0xC031, 0x40005}, {0xC032, 2195},
-        {0xC033, 1}, {0xC034, 0}, {0xC035, 1}, {0xC036, 6}, {0xC03B, 4}, {0xC03C, 9},
+        {0xC033, 1}, {0xC034, 0}, {0xC035, 1}, {0xC036, 6}, {0xC03B, 4}, {0xC03C, 256},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.code), c.want) << std::hex << c.code;
     host.plate.visible = true;
@@ -388,6 +392,34 @@ TEST_F(SystemValuesTest, Information) {
     MmxAvailable = false;
     EXPECT_EQ(Read(0xC00A), 0);
     MmxAvailable = mmx;
+}
+
+// 0xC03C: the read count of the first message of the main script's chain at
+// or after its current offset, whichever script runs.
+TEST_F(SystemValuesTest, ReadCountOfTheNextMessage) {
+    test::ScriptRig rig;
+    Attach(*rig.script);
+    test::ScriptBytes b;
+    // Two messages (code 12): serial in bytes 4-7, the next link in 9-11.
+    b.Bytes({12, 12, 0, 0, 0, 0, 0, 100, 0, 0, 0, 16})
+        .Cmd(18, {0, 0})
+        .Bytes({12, 12, 0, 0, 0, 0, 0, 101, 0, 0xFF, 0xFF, 0xFF});
+    rig.LoadMain(b);
+    QENScript& s = *rig.script;
+    s.messageChainStart = 0;
+    s.mainReadFlagRow = 3;
+    s.currentCursor = &s.bodyCursor;
+    struct Case { uint32_t offset; int32_t want; };
+    const Case cases[] = {{0, 100 % 7}, {1, 101 % 7}, {16, 101 % 7}, {17, 256}};
+    for (const auto& c : cases) {
+        s.mainCursor.currentOffset = c.offset;
+        EXPECT_EQ(s.ReadSystemValue(0xC03C), c.want) << c.offset;
+    }
+    const std::vector<std::vector<int32_t>> asks = {{3, 100}, {3, 101}, {3, 101}};
+    EXPECT_EQ(host.readCountAsks, asks);
+    s.messageChainStart = -1;
+    s.mainCursor.currentOffset = 0;
+    EXPECT_EQ(s.ReadSystemValue(0xC03C), 256);
 }
 
 TEST_F(SystemValuesTest, InputCountersResetWhenRead) {
@@ -406,14 +438,28 @@ TEST(PlayClock, RunsOnAcrossMidnight) {
     ScopedManualClock clock;
     Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 23, 59, 59, 500, 4});
     auto script = std::make_unique<QENScript>();
-    script->CmdResetPlayClock(1);  // byte 2 not 0: no restart
     script->playClock.Start();
     Clock::OverrideLocalTime(LocalDateTime{2027, 1, 1, 0, 0, 0, 700, 5});
     EXPECT_EQ(script->ReadSystemValue(0xC003), 1);
     EXPECT_EQ(script->ReadSystemValue(0xC004), 120);
     EXPECT_EQ(script->ReadSystemValue(0xC005), 12);
-    script->CmdResetPlayClock(0);
-    EXPECT_EQ(script->ReadSystemValue(0xC004), 0);
+}
+
+// Op 74 restarts the clock only when its byte 2 is 0.
+TEST(PlayClock, RestartCommand) {
+    ScopedManualClock clock;
+    Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 10, 0, 0, 0, 4});
+    test::ScriptRig rig;
+    rig.script->playClock.Start();
+    test::ScriptBytes b;
+    b.Cmd(74, {1, 0}).Cmd(74, {0, 0});
+    rig.LoadMain(b);
+    Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 10, 0, 5, 0, 4});
+    EXPECT_EQ(rig.script->ExecuteCommand(), 0);
+    EXPECT_EQ(rig.script->ReadSystemValue(0xC003), 5);
+    EXPECT_EQ(rig.script->ExecuteCommand(), 0);
+    EXPECT_EQ(rig.script->ReadSystemValue(0xC003), 0);
+    EXPECT_EQ(rig.script->mainCursor.currentOffset, 8u);
 }
 
 TEST(PlayTime, CountsWholeSecondsAndKeepsTheRest) {
