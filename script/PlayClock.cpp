@@ -55,8 +55,8 @@ void QENScript::RestartPlayTime(int32_t seconds) {
     playBase = timeGetTime();
 }
 
-int32_t QENScript::CmdResetPlayClock(uint8_t mode) {
-    if (mode == 0) playClock.Start();
+CommandResult QENScript::CmdResetPlayClock(const CommandRecord& rec) {
+    if (rec.U8(2) == 0) playClock.Start();
     return 0;
 }
 

@@ -1,0 +1,575 @@
+#include "graphics/GraphUncompressUnit.h"
+
+#include "data/ByteReader.h"
+#include "data/Endian.h"
+#include "data/LzssCode.h"
+#include "data/ZlibCode.h"
+#include "graphics/PictureLimits.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
+
+namespace qen {
+
+// Where the picture's bytes come from: a file, or memory.
+class LadgSource {
+public:
+    virtual ~LadgSource() = default;
+    virtual uint64_t Length() const = 0;
+    // Exactly n bytes at offset, or false.
+    virtual bool ReadAt(uint64_t offset, void* out, size_t n) = 0;
+};
+
+namespace {
+
+class FileSource : public LadgSource {
+public:
+    FileSource(FileHandle handle, uint64_t length) : handle_(handle), length_(length) {}
+    uint64_t Length() const override { return length_; }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override {
+        auto* to = static_cast<uint8_t*>(out);
+        while (n > 0) {
+            const int64_t got = Files().ReadAt(handle_, offset, to, n);
+            if (got <= 0) return false;
+            to += got;
+            offset += uint64_t(got);
+            n -= size_t(got);
+        }
+        return true;
+    }
+
+private:
+    FileHandle handle_;
+    uint64_t length_;
+};
+
+class MemorySource : public LadgSource {
+public:
+    explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t Length() const override { return bytes_.size(); }
+    bool ReadAt(uint64_t offset, void* out, size_t n) override {
+        if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+        if (n) std::memcpy(out, bytes_.data() + offset, n);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+class ScopedFile {
+public:
+    explicit ScopedFile(const std::string& path) : handle_(Files().Open(path, OpenMode::Read)) {}
+    ~ScopedFile() {
+        if (handle_ != kNoFile) Files().Close(handle_);
+    }
+    FileHandle handle() const { return handle_; }
+
+private:
+    FileHandle handle_;
+};
+
+// The row stream: the blocks one after another, unscrambled and inflated.
+class RowStream {
+public:
+    RowStream(LadgSource& source, const LadgHeader& header, uint64_t start, uint64_t end, std::string_view key,
+              uint8_t* block, uint8_t* work)
+        : source_(source), header_(header), pos_(start), end_(end), key_(key), block_(block), work_(work) {}
+
+    // n bytes of the stream into out, reading blocks as needed.
+    bool Read(uint8_t* out, size_t n) {
+        while (n > 0) {
+            if (avail_ == 0 && !NextBlock()) return false;
+            const size_t take = std::min(n, avail_);
+            std::memcpy(out, cur_, take);
+            cur_ += take;
+            avail_ -= take;
+            out += take;
+            n -= take;
+        }
+        return true;
+    }
+
+    uint64_t Position() const { return pos_; }
+    const char* Error() const { return error_; }
+
+private:
+    bool Stop(const char* why) {
+        error_ = why;
+        return false;
+    }
+
+    bool NextBlock() {
+        if (pos_ >= end_ || end_ - pos_ < 4) return Stop("the picture data ended inside a row");
+        uint8_t word[4];
+        if (!source_.ReadAt(pos_, word, 4)) return Stop("a block head could not be read");
+        const uint32_t sizeWord = ReadBE32(word);
+        const bool deflated = sizeWord & kLadgDeflatedBit;
+        const size_t stored = sizeWord & ~kLadgDeflatedBit;
+        // A stored block is its own unpacked data, so it can be no larger than one.
+        if (stored > (deflated ? kLadgMaxDeflatedBlock : kLadgBlockSize))
+            return Stop("a block is longer than the format allows");
+        if (stored > end_ - pos_ - 4) return Stop("a block runs past the end of the picture");
+        if (!source_.ReadAt(pos_ + 4, work_, stored)) return Stop("a block could not be read");
+        pos_ += 4 + stored;
+        if (header_.Scrambled()) {
+            if (key_.empty()) return Stop("the picture is scrambled and the game has no picture key");
+            UnscrambleBlock(work_, stored, key_, blockNumber_);
+        }
+        if (deflated) {
+            const size_t capacity = blockNumber_ == header_.lastBlock ? header_.lastBlockSize : kLadgBlockSize;
+            size_t length = stored;
+            if (!ZlibCode('d', capacity, block_, work_, length)) return Stop("a block does not inflate");
+            cur_ = block_;
+            avail_ = length;
+        } else {
+            cur_ = work_;
+            avail_ = stored;
+        }
+        ++blockNumber_;
+        return true;
+    }
+
+    LadgSource& source_;
+    const LadgHeader& header_;
+    uint64_t pos_;
+    const uint64_t end_;
+    std::string_view key_;
+    uint8_t* const block_;
+    uint8_t* const work_;
+    const uint8_t* cur_ = nullptr;
+    size_t avail_ = 0;
+    uint32_t blockNumber_ = 0;
+    const char* error_ = nullptr;
+};
+
+TPixelFormat ImageFormat(int depth, bool to32) {
+    switch (depth) {
+    case 1: return pf1bit;
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 16: return pf16bit;
+    default: return to32 ? pf32bit : pf24bit;
+    }
+}
+
+bool ValidDepth(int depth) { return depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24; }
+
+// Colour bytes of one decoded row.
+size_t ColourValues(const LadgHeader& h) {
+    switch (h.Depth()) {
+    case 16: return size_t(2) * h.width;
+    case 24: return size_t(3) * h.width;
+    default: return h.rowBytes;
+    }
+}
+
+// Gives the bitmap the format and at least the size; the bitmap layer throws
+// when it cannot.
+bool Prepare(TBitmap& bitmap, TPixelFormat format, int32_t width, int32_t height) {
+    try {
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSize(std::max(bitmap.Width(), width), std::max(bitmap.Height(), height));
+        return true;
+    } catch (const EInvalidGraphicOperation&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void WriteColourRow(const LadgHeader& h, const uint8_t* row, uint8_t* scan, size_t scanBytes, bool to32) {
+    const size_t w = h.width;
+    switch (h.Depth()) {
+    case 16: {
+        const uint8_t* high = row;
+        const uint8_t* low = row + w;
+        for (size_t j = 0; j < w; ++j) {
+            scan[2 * j] = low[j];
+            scan[2 * j + 1] = high[j];
+        }
+        break;
+    }
+    case 24: {
+        const uint8_t* r = row;
+        const uint8_t* g = row + w;
+        const uint8_t* b = row + 2 * w;
+        if (to32) {
+            for (size_t j = 0; j < w; ++j) {
+                const uint32_t pixel = (uint32_t(r[j]) << 16) | (uint32_t(g[j]) << 8) | b[j];
+                std::memcpy(scan + 4 * j, &pixel, 4);  // little-endian host: bytes B, G, R, 0
+            }
+        } else {
+            for (size_t j = 0; j < w; ++j) {
+                scan[3 * j] = b[j];
+                scan[3 * j + 1] = g[j];
+                scan[3 * j + 2] = r[j];
+            }
+        }
+        break;
+    }
+    default:
+        // The row's colour bytes are the scanline's; a header that claims more
+        // than the scanline holds gets the scanline's worth.
+        std::memcpy(scan, row, std::min<size_t>(h.rowBytes, scanBytes));
+        break;
+    }
+}
+
+}  // namespace
+
+static_assert(std::endian::native == std::endian::little, "32-bit pixels are written as host words");
+
+bool ParseLadgHeader(std::span<const uint8_t, kLadgHeaderSize> bytes, LadgHeader& h) {
+    ByteReader r(bytes);
+    h.version = r.be16();
+    const uint8_t l = r.u8(), a = r.u8();
+    h.width = r.be16();
+    h.height = r.be16();
+    h.rowBytes = r.be16();
+    h.format = r.u8();
+    h.flags = r.u8();
+    r.skip(4);
+    h.dataSize = r.be32();
+    h.lastBlockSize = r.be32();
+    h.lastBlock = r.be16();
+    h.strip = r.u8();
+    r.skip(1);
+    h.extensionSize = r.be32();
+    return !r.failed() && l == 'L' && a == 'A';
+}
+
+void WriteLadgHeader(const LadgHeader& h, std::span<uint8_t, kLadgHeaderSize> out) {
+    std::fill(out.begin(), out.end(), 0);
+    uint8_t* p = out.data();
+    WriteBE16(p, h.version);
+    p[2] = 'L';
+    p[3] = 'A';
+    WriteBE16(p + 4, h.width);
+    WriteBE16(p + 6, h.height);
+    WriteBE16(p + 8, h.rowBytes);
+    p[10] = h.format;
+    p[11] = h.flags;
+    WriteBE32(p + 16, h.dataSize);
+    WriteBE32(p + 20, h.lastBlockSize);
+    WriteBE16(p + 24, h.lastBlock);
+    p[26] = h.strip;
+    WriteBE32(p + 28, h.extensionSize);
+}
+
+namespace {
+
+// Each byte of a 2-bit run expanded to its four values, and of a 4-bit run to
+// its two, as they lie in memory.
+struct SmallNumberTables {
+    uint8_t two[256][4];
+    uint8_t four[256][2];
+    SmallNumberTables() {
+        for (int b = 0; b < 256; ++b) {
+            for (int k = 0; k < 4; ++k) two[b][k] = uint8_t(int8_t(uint8_t(b << (2 * k))) >> 6);
+            for (int k = 0; k < 2; ++k) four[b][k] = uint8_t(int8_t(uint8_t(b << (4 * k))) >> 4);
+        }
+    }
+};
+const SmallNumberTables kSmallNumbers;
+
+inline uint8_t SixBit(uint32_t bits) { return uint8_t(int((bits & 63) ^ 32) - 32); }
+
+// Values of one run whose bits are all present; returns how many were made.
+size_t UnpackRun(unsigned kind, const uint8_t* from, size_t left, size_t n, uint8_t* to, size_t& used) {
+    size_t made = 0;
+    switch (kind) {
+    case 0: {  // 2-bit numbers, four to a byte from the high bits down
+        made = std::min(n, left * 4);
+        const size_t groups = made / 4;
+        for (size_t g = 0; g < groups; ++g) std::memcpy(to + 4 * g, kSmallNumbers.two[from[g]], 4);
+        for (size_t k = groups * 4; k < made; ++k) to[k] = kSmallNumbers.two[from[groups]][k & 3];
+        used = (made + 3) / 4;
+        break;
+    }
+    case 1: {  // 4-bit numbers, high nibble first
+        made = std::min(n, left * 2);
+        const size_t groups = made / 2;
+        for (size_t g = 0; g < groups; ++g) std::memcpy(to + 2 * g, kSmallNumbers.four[from[g]], 2);
+        if (made & 1) to[made - 1] = kSmallNumbers.four[from[groups]][0];
+        used = (made + 1) / 2;
+        break;
+    }
+    case 2: {  // 6-bit numbers, four to three bytes, big-endian bit order
+        made = std::min(n, left * 8 / 6);
+        const size_t groups = made / 4;
+        for (size_t g = 0; g < groups; ++g) {
+            const uint8_t* p = from + 3 * g;
+            const uint32_t bits = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            to[4 * g] = SixBit(bits >> 18);
+            to[4 * g + 1] = SixBit(bits >> 12);
+            to[4 * g + 2] = SixBit(bits >> 6);
+            to[4 * g + 3] = SixBit(bits);
+        }
+        for (size_t k = groups * 4; k < made; ++k) {
+            const size_t bit = k * 6, byte = bit >> 3;
+            const uint32_t pair = (uint32_t(from[byte]) << 8) | (byte + 1 < left ? from[byte + 1] : 0);
+            to[k] = SixBit(pair >> (10 - (bit & 7)));
+        }
+        used = (made * 6 + 7) / 8;
+        break;
+    }
+    default:  // bytes as they are
+        made = std::min(n, left);
+        std::memcpy(to, from, made);
+        used = made;
+        break;
+    }
+    return made;
+}
+
+}  // namespace
+
+size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t valueCount) {
+    size_t at = 0, count = 0;
+    while (at < length && count < valueCount) {
+        const uint8_t op = in[at++];
+        if (at == length) return 0;
+        const size_t n = size_t(op & 63) + 1;
+        if (n > valueCount - count) return 0;
+        size_t used = 0;
+        const size_t made = UnpackRun(op >> 6, in + at, length - at, n, out + count, used);
+        at += used;
+        count += made;
+        if (made < n) break;  // the input ended inside the run
+    }
+    return count;
+}
+
+void RowRunningSum(uint8_t* bytes, size_t length) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a prefix sum inside the vector in four
+    // shift-and-add steps, then the sum so far added to every byte.
+    __m128i carry = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi8(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
+        const __m128i high = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
+        carry = _mm_unpackhi_epi64(high, high);
+    }
+#endif
+    for (i = std::max<size_t>(i, 1); i < length; ++i) bytes[i] = uint8_t(bytes[i] + bytes[i - 1]);
+}
+
+void UnscrambleBlock(uint8_t* bytes, size_t length, std::string_view key, uint32_t blockNumber) {
+    const size_t m = key.size();
+    if (m == 0) return;
+    size_t p = blockNumber % m;
+    for (size_t i = 0; i < length; ++i) {
+        bytes[i] ^= uint8_t((i + p) & 0xFF) ^ uint8_t(key[p]);
+        if (++p == m) p = 0;
+    }
+}
+
+std::string_view LadgKey(std::string_view keyText) {
+    const size_t zero = keyText.find('\0');
+    if (zero != std::string_view::npos) keyText = keyText.substr(0, zero);
+    return keyText.substr(0, std::min(keyText.size(), kLadgKeyLength));
+}
+
+TLADGDecode::TLADGDecode()
+    : block_(new uint8_t[kLadgBlockSize]()), work_(new uint8_t[kLadgMaxDeflatedBlock + 4]()) {
+    LzssReserveBuffers();
+    ZlibReserveBuffers();
+}
+
+TLADGDecode::~TLADGDecode() {
+    LzssFreeReservedBuffers();
+    ZlibFreeReservedBuffers();
+}
+
+bool TLADGDecode::Fail(const std::string& why) {
+    if (error_.empty()) error_ = path_ + ": " + why;
+    return false;
+}
+
+bool TLADGDecode::Decode(const std::string& path, uint64_t offset, uint64_t size, bool to32, std::string_view key,
+                         TBitmap& image, TBitmap* mask) {
+    info_ = LadgInfo{};
+    error_.clear();
+    path_ = path;
+    ScopedFile file(path);
+    if (file.handle() == kNoFile) return Fail("cannot be opened");
+    const int64_t length = Files().Size(file.handle());
+    if (length < 0) return Fail("cannot be opened");
+    FileSource source(file.handle(), uint64_t(length));
+    return Run(source, offset, size, to32, key, image, mask);
+}
+
+bool TLADGDecode::DecodeBytes(std::span<const uint8_t> bytes, bool to32, std::string_view key, TBitmap& image,
+                              TBitmap* mask) {
+    info_ = LadgInfo{};
+    error_.clear();
+    path_ = "(memory)";
+    MemorySource source(bytes);
+    return Run(source, 0, 0, to32, key, image, mask);
+}
+
+bool TLADGDecode::HasViRecord(const std::string& path, uint64_t offset) {
+    ScopedFile file(path);
+    if (file.handle() == kNoFile) return false;
+    uint8_t bytes[kLadgHeaderSize];
+    if (Files().ReadAt(file.handle(), offset, bytes, sizeof bytes) != int64_t(sizeof bytes)) return false;
+    LadgHeader header;
+    return ParseLadgHeader(std::span<const uint8_t, kLadgHeaderSize>(bytes), header) && header.HasViRecord();
+}
+
+bool TLADGDecode::Run(LadgSource& source, uint64_t offset, uint64_t size, bool to32, std::string_view keyText,
+                      TBitmap& image, TBitmap* mask) {
+    const uint64_t total = source.Length();
+    if (offset > total) return Fail("the picture lies past the end of the file");
+    const uint64_t limit = size ? std::min(size, total - offset) : total - offset;
+    uint8_t head[kLadgHeaderSize];
+    if (limit < kLadgHeaderSize || !source.ReadAt(offset, head, sizeof head))
+        return Fail("the header is cut short");
+    LadgHeader header;
+    if (!ParseLadgHeader(std::span<const uint8_t, kLadgHeaderSize>(head), header))
+        return Fail("not a picture of this format");
+
+    info_.width = header.width;
+    info_.height = header.height;
+    info_.paletteFlag = header.HasPalette() ? 256 : 0;
+    info_.depth = uint16_t(header.Depth());
+    info_.dataSizeKnown = header.dataSize != 0;
+    info_.flags = uint8_t((header.HasViRecord() ? 1 : 0) | (header.OwnStrip() ? 2 : 0));
+
+    // A picture inside an archive entry ends with the entry even when its
+    // header claims more.
+    const uint64_t end = offset + (header.dataSize ? std::min<uint64_t>(header.dataSize, limit) : limit);
+    if (header.HasViRecord()) {
+        uint8_t vi[kLadgViRecordSize];
+        if (header.extensionSize < kLadgViRecordSize) return Fail("the \"vi\" record does not fit its extension");
+        if (end - offset < kLadgHeaderSize + kLadgViRecordSize || !source.ReadAt(offset + kLadgHeaderSize, vi, 16))
+            return Fail("the \"vi\" record is cut short");
+        if (vi[0] != 'v' || vi[1] != 'i') return Fail("the \"vi\" record lacks its magic");
+        info_.vi.magic[0] = vi[0];
+        info_.vi.magic[1] = vi[1];
+        info_.vi.segments = vi[2];
+        info_.vi.x = int32_t(ReadBE32(vi + 4));
+        info_.vi.y = int32_t(ReadBE32(vi + 8));
+    }
+    if (header.extensionSize > end - offset - kLadgHeaderSize) return Fail("the extension runs past the picture");
+
+    uint64_t position = offset + kLadgHeaderSize + header.extensionSize;
+    const bool ok = DecodeRows(source, header, position, end, to32, LadgKey(keyText), image, mask, position);
+    info_.endOffset = header.dataSize ? offset + header.dataSize : position;
+    return ok;
+}
+
+bool TLADGDecode::DecodeRows(LadgSource& source, const LadgHeader& h, uint64_t rowStart, uint64_t end, bool to32,
+                             std::string_view key, TBitmap& image, TBitmap* mask, uint64_t& position) {
+    if (h.version == 0 || h.version > kLadgMaxVersion) return Fail("its version is not supported");
+    const int depth = h.Depth();
+    if (!ValidDepth(depth)) return Fail("its colour depth is not supported");
+    if (!PictureSizeAllowed(h.width, h.height)) return Fail("it is larger than the engine accepts");
+    if (depth <= 8 && h.rowBytes < (size_t(h.width) * depth + 7) / 8)
+        return Fail("its row bytes are fewer than its width needs");
+    if (h.lastBlockSize > kLadgBlockSize) return Fail("its last block is larger than a block");
+
+    // The row layout is the picture's, whoever asks: the mask plane counts
+    // even when no mask bitmap wants it.
+    const size_t colourValues = ColourValues(h);
+    const size_t valueCount = colourValues + (h.HasMask() ? h.width : 0);
+    const size_t bufferSize = size_t(2) * h.rowBytes;
+    if (valueCount > bufferSize) return Fail("its rows hold more values than its row bytes allow");
+
+    // The palette stands before the first block; it is read here, before the
+    // rows, and colours a palette picture (256 entries of red, green, blue).
+    std::vector<TPaletteEntry> palette;
+    if (h.HasPalette()) {
+        uint8_t bytes[kLadgPaletteSize];
+        if (end < rowStart || end - rowStart < kLadgPaletteSize || !source.ReadAt(rowStart, bytes, sizeof bytes))
+            return Fail("its palette is cut short");
+        rowStart += kLadgPaletteSize;
+        palette.resize(256);
+        for (size_t i = 0; i < 256; ++i) palette[i] = TPaletteEntry{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], 0};
+    }
+    position = rowStart;
+
+    const TPixelFormat format = ImageFormat(depth, to32);
+    if (!Prepare(image, format, h.width, h.height)) return Fail("no bitmap of its size can be made");
+    if (depth <= 8) {
+        // Without a palette of its own the picture gets the format's default,
+        // not whatever an earlier picture left in the bitmap.
+        if (palette.empty()) {
+            const TBitmap defaults(0, 0, format);
+            palette.assign(defaults.Palette().begin(), defaults.Palette().end());
+        }
+        image.SetPalette(palette);
+    }
+    const bool maskPlane = h.HasMask() && mask;
+    if (mask) {
+        if (!Prepare(*mask, pf8bit, h.width, h.height)) return Fail("no mask of its size can be made");
+        mask->SetPalette(GreyPalette256());
+        if (!h.HasMask())
+            for (int32_t y = 0; y < h.height; ++y) std::memset(mask->ScanLine(y), 255, h.width);
+    }
+    info_.maskDecoded = maskPlane;
+
+    std::vector<uint8_t> first, second;
+    try {
+        first.resize(std::max<size_t>(bufferSize, 1));
+        second.resize(std::max<size_t>(bufferSize, 1));
+    } catch (const std::bad_alloc&) {
+        return Fail("no row buffers can be had");
+    }
+
+    RowStream stream(source, h, rowStart, end, key, block_.get(), work_.get());
+    for (int32_t y = 0; y < h.height; ++y) {
+        uint8_t rowHead[4];
+        if (!stream.Read(rowHead, 4)) {
+            position = stream.Position();
+            return Fail(stream.Error());
+        }
+        const size_t n = (size_t(rowHead[0]) << 16) | (size_t(rowHead[1]) << 8) | rowHead[2];
+        const uint8_t flags = rowHead[3];
+        if (n > bufferSize) return Fail("row " + std::to_string(y) + " is longer than its buffer");
+        if (!stream.Read(first.data(), n)) {
+            position = stream.Position();
+            return Fail(stream.Error());
+        }
+        uint8_t* row = first.data();
+        uint8_t* spare = second.data();
+        size_t length = n;
+        if (flags & kLadgRowLzss) {
+            const LzssResult r = LzssDecode({row, length}, {spare, bufferSize});
+            if (r.status == LzssStatus::TooLong || r.status == LzssStatus::Failed)
+                return Fail("row " + std::to_string(y) + " unpacks past its buffer");
+            std::swap(row, spare);
+            length = r.length;
+        }
+        if (flags & kLadgRowPacked) {
+            length = UnpackRowDeltas(row, length, spare, valueCount);
+            if (length == 0) return Fail("row " + std::to_string(y) + " has broken packed numbers");
+            std::swap(row, spare);
+        }
+        if ((flags & kLadgRowRunningSum) && length <= valueCount) RowRunningSum(row, length);
+        // A short row leaves zeros, not the bytes of an earlier row.
+        if (length < valueCount) std::memset(row + length, 0, valueCount - length);
+
+        WriteColourRow(h, row, image.ScanLine(y), image.RowBytes(), to32 && depth == 24);
+        if (maskPlane) std::memcpy(mask->ScanLine(y), row + colourValues, h.width);
+    }
+    position = stream.Position();
+    return true;
+}
+
+}  // namespace qen
