@@ -2,6 +2,7 @@
 // memcpy of the same picture bytes. Bytes per second count the picture's
 // bytes (4 per pixel) for every operation, so the rates compare directly;
 // items per second are pixels.
+#include "graphics/BlendTables.h"
 #include "graphics/DirectBmpControl.h"
 #include "graphics/MaskedBlit.h"
 
@@ -53,19 +54,22 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-// Argument: 0 a mask of all-drawn bytes, 1 a mix of whole and partial bytes,
-// 2 random bytes throughout.
+// Arguments: the mask, 0 all-drawn bytes, 1 a mix of whole and partial bytes,
+// 2 random bytes throughout; the form, 0 plain and 1 fast.
 void BM_MaskedBlit(benchmark::State& state) {
     TBitmap dest(kWidth, kHeight, pf32bit), picture(kWidth, kHeight, pf32bit), mask(kWidth, kHeight, pf1bit);
     FillRandom(picture, 1);
     FillMask(mask, int(state.range(0)));
+    const bool saved = MmxAvailable;
+    MmxAvailable = state.range(1) == 1;
     for (auto _ : state) {
         MaskedBlit(dest, 0, 0, Rect(0, 0, kWidth, kHeight), &mask, picture);
         benchmark::ClobberMemory();
     }
+    MmxAvailable = saved;
     Count(state);
 }
-BENCHMARK(BM_MaskedBlit)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_MaskedBlit)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 void BM_MaskedBlitNoMask(benchmark::State& state) {
     TBitmap dest(kWidth, kHeight, pf32bit), picture(kWidth, kHeight, pf32bit);

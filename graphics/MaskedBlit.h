@@ -13,7 +13,8 @@ namespace qen {
 // plain canvas copy. With one, pixels are copied as whole 32-bit values,
 // alpha included; the rectangle is cut to the destination, and also to the
 // picture and the mask, so that nothing is read outside them. Formats other
-// than 32-bit pictures and a 1-bit mask draw nothing. Always true.
+// than 32-bit pictures and a 1-bit mask draw nothing. MmxAvailable picks the
+// fast form for whole mask bytes; both forms give the same bytes. Always true.
 bool MaskedBlit(TBitmap& dest, int32_t x, int32_t y, const TRect& sourceRect, const TBitmap* mask,
                 const TBitmap& picture);
 

@@ -1,5 +1,7 @@
 #include "graphics/MaskedBlit.h"
 
+#include "graphics/BlendTables.h"
+
 #include "platform/PixelCodec.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,8 @@ uint32_t Raw(const TBitmap& b, int32_t x, int32_t y) { return ReadRaw(b.ScanLine
 struct Picture : TBitmap {
     Picture(int32_t w, int32_t h) : TBitmap(w, h, pf32bit) {
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) WriteRaw(ScanLine(y), pf32bit, x, 0x80000000u | uint32_t(y) << 8 | uint32_t(x + 1));
+            for (int32_t x = 0; x < w; ++x)
+                WriteRaw(ScanLine(y), pf32bit, x, 0x80000000u | uint32_t(y) << 8 | uint32_t(x + 1));
     }
 };
 
@@ -82,18 +85,24 @@ TEST(MaskedBlit, CopiesWhereTheMaskBitIsZero) {
         {"extreme rectangle", {0x00}, Rect(INT32_MIN, 0, INT32_MAX, 1), 0, {}},
     };
     Picture picture(24, 2);
-    for (const Case& c : cases) {
-        Mask mask(24, 2, c.mask);
-        Destination dest(24, 2);
-        EXPECT_TRUE(MaskedBlit(dest, c.x, 0, c.source, &mask, picture));
-        for (int32_t x = 0; x < 24; ++x) {
-            bool drawn = false;
-            for (int32_t d : c.drawnColumns) drawn |= d == x;
-            const uint32_t want = drawn ? Raw(picture, c.source.Left + x - c.x, 0) : kBackground;
-            EXPECT_EQ(Raw(dest, x, 0), want) << c.what << " column " << x;
+    const bool saved = MmxAvailable;
+    for (const bool fast : {false, true}) {
+        MmxAvailable = fast;
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (fast ? " (fast)" : " (plain)");
+            Mask mask(24, 2, c.mask);
+            Destination dest(24, 2);
+            EXPECT_TRUE(MaskedBlit(dest, c.x, 0, c.source, &mask, picture));
+            for (int32_t x = 0; x < 24; ++x) {
+                bool drawn = false;
+                for (int32_t d : c.drawnColumns) drawn |= d == x;
+                const uint32_t want = drawn ? Raw(picture, c.source.Left + x - c.x, 0) : kBackground;
+                EXPECT_EQ(Raw(dest, x, 0), want) << what << " column " << x;
+            }
+            ExpectBlit(dest, c.x, 0, c.source, &mask, picture, what);
         }
-        ExpectBlit(dest, c.x, 0, c.source, &mask, picture, c.what);
     }
+    MmxAvailable = saved;
 }
 
 TEST(MaskedBlit, RowsAreCutToTheDestination) {
@@ -130,10 +139,13 @@ TEST(MaskedBlit, OtherFormatsDrawNothing) {
     EXPECT_EQ(Raw(d24, 0, 0), 0xFFFFFFu);
 }
 
-// Random masks, offsets and sizes against the rule: mask bit 0 copies.
+// Random masks, offsets and sizes against the rule, mask bit 0 copies, in
+// both forms.
 TEST(MaskedBlit, MatchesTheBitRuleOnRandomMasks) {
     std::mt19937 random(11);
-    for (int round = 0; round < 300; ++round) {
+    const bool saved = MmxAvailable;
+    for (int round = 0; round < 600; ++round) {
+        MmxAvailable = round % 2 == 1;
         const int32_t pw = 1 + int32_t(random() % 45), ph = 1 + int32_t(random() % 4);
         Picture picture(pw, ph);
         Mask mask(pw + int32_t(random() % 3), ph, {});
@@ -149,8 +161,9 @@ TEST(MaskedBlit, MatchesTheBitRuleOnRandomMasks) {
         const int32_t x = int32_t(random() % 50) - 10, y = int32_t(random() % 7) - 2;
         MaskedBlit(dest, x, y, source, &mask, picture);
         ExpectBlit(dest, x, y, source, &mask, picture, "round " + std::to_string(round));
-        if (HasFailure()) return;
+        if (HasFailure()) break;
     }
+    MmxAvailable = saved;
 }
 
 }  // namespace
