@@ -568,3 +568,46 @@ TEST(QENFileDecode, ShortStreamsUseTheReversedMask) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// A nested resource folder name and folders whose case differs on disk are
+// found alike by the loose mount and by the packer.
+TEST(QENFileMount, PackerAndLooseMountFindTheSameFolders) {
+    TempFolder t;
+    ConfigBlock fields = GameConfig();
+    fields.folderNames[1] = "Data\\Scripts";
+    for (const char* folder : {"game", "game/top", "game/top/data", "game/top/data/SCRIPTS", "game/EX_DATA"})
+        t.MakeFolder(folder);
+    t.WriteFile("game/top/config.bin", StoredConfig(fields));
+    t.WriteFile("game/top/data/SCRIPTS/GameInit.bsd", Repeated("init ", 30));
+    t.WriteFile("game/EX_DATA/FONT0.TTF", "font");
+    NoteFileSystemChange();
+    const std::string packed = MakePackedGame(t, "packed", t / "game");
+    for (const std::string& data : {t / "game", packed}) {
+        QENFile file(data + "/Top/");
+        file.SetTempRoot(t.path());
+        ConfigBlock config;
+        ASSERT_TRUE(file.Mount(data, config, kMountDefault)) << data;
+        FileRef ref;
+        const int64_t size = file.Size(1, &ref, "gameinit.bsd");
+        if (file.IsPacked()) {
+            EXPECT_GT(size, 0);
+            EXPECT_LT(size, 150);  // stored compressed
+        } else {
+            EXPECT_EQ(size, 150);
+        }
+        Bytes stream;
+        if (file.IsPacked()) {
+            ASSERT_TRUE(file.ReadToStream(1, nullptr, stream, "GAMEINIT.BSD"));
+            EXPECT_EQ(std::string(stream.begin(), stream.end()), Repeated("init ", 30));
+            EXPECT_TRUE(file.Find(8, nullptr, nullptr, nullptr, "font0.ttf"));
+        } else {
+            EXPECT_TRUE(file.Find(1, nullptr, nullptr, nullptr, "GameInit.bsd"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qen
