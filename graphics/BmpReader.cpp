@@ -14,6 +14,8 @@ namespace qen {
 namespace {
 
 constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kCoreHeaderSize = 12;
 
@@ -91,7 +93,8 @@ public:
         if (pixelsAt < paletteEnd) return Fail("its pixel data overlaps its headers");
         const int64_t rows = info.height < 0 ? -int64_t(info.height) : info.height;
         const uint64_t stride = (uint64_t(info.width) * info.bits + 31) / 32 * 4;
-        if (pixelsAt > bytes_.size() || stride * uint64_t(rows) > bytes_.size() - pixelsAt)
+        const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
+        if (pixelsAt > bytes_.size() || (!rle && stride * uint64_t(rows) > bytes_.size() - pixelsAt))
             return Fail("its pixel data is cut short");
 
         try {
@@ -104,6 +107,7 @@ public:
             return Fail("no bitmap of its size can be made");
         }
         if (paletteCount) bitmap.SetPalette(ReadPalette(tableAt, paletteCount, entrySize));
+        if (rle) return DecodeRunLengths(info, bytes_.subspan(pixelsAt), bitmap);
 
         const Channel channels[4] = {ChannelOf(info.masks[0]), ChannelOf(info.masks[1]), ChannelOf(info.masks[2]),
                                      ChannelOf(info.masks[3])};
@@ -179,6 +183,9 @@ private:
                 tableAt += 12;
             }
             if (!MasksValid(info)) return Fail("its bit fields are not valid");
+        } else if (info.compression == kBiRle8 || info.compression == kBiRle4) {
+            if (b != (info.compression == kBiRle8 ? 8 : 4)) return Fail("its run-length form does not suit its depth");
+            if (info.height < 0) return Fail("run-length bitmaps cannot run top-down");
         } else if (info.compression != kBiRgb) {
             return Fail("its compression is not supported");
         } else {
@@ -188,6 +195,58 @@ private:
         const int64_t rows = info.height < 0 ? -int64_t(info.height) : info.height;
         if (!PictureSizeAllowed(info.width, rows)) return Fail("it is larger than the engine accepts");
         return true;
+    }
+
+    // Run-length pixels (4- and 8-bit, bottom-up): runs and escapes; pixels
+    // the data skips stay index 0, and nothing is written outside the picture.
+    bool DecodeRunLengths(const BmpInfo& info, std::span<const uint8_t> data, TBitmap& bitmap) {
+        const bool four = info.compression == kBiRle4;
+        const TPixelFormat format = four ? pf4bit : pf8bit;
+        for (int32_t y = 0; y < bitmap.Height(); ++y) std::memset(bitmap.ScanLine(y), 0, bitmap.RowBytes());
+        const int32_t width = info.width, height = info.height;
+        int64_t x = 0, row = 0;  // row counts from the bottom; both only grow
+        auto put = [&](uint32_t index) {
+            if (x < width && row < height)
+                WriteRawPixel(bitmap.ScanLine(int32_t(height - 1 - row)), format, int32_t(x), index);
+            ++x;
+        };
+        size_t at = 0;
+        while (at + 2 <= data.size()) {
+            const uint8_t count = data[at], value = data[at + 1];
+            at += 2;
+            if (count) {
+                for (unsigned k = 0; k < count; ++k) put(four ? (k & 1 ? value & 15 : value >> 4) : value);
+                continue;
+            }
+            if (value == 0) {  // end of line
+                x = 0;
+                ++row;
+            } else if (value == 1) {  // end of bitmap
+                return true;
+            } else if (value == 2) {  // move right and up
+                if (at + 2 > data.size()) break;
+                x += data[at];
+                row += data[at + 1];
+                at += 2;
+            } else {  // a run of `value` indices as they are, padded to a 16-bit boundary
+                const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
+                if (at + bytes > data.size()) break;
+                for (unsigned k = 0; k < value; ++k)
+                    put(four ? (k & 1 ? data[at + k / 2] & 15 : data[at + k / 2] >> 4) : data[at + k]);
+                at += (bytes + 1) & ~size_t(1);
+            }
+            if (row > height) return true;  // everything further lies outside the picture
+        }
+        return Fail("its run-length data ends without its end mark");
+    }
+
+    static void WriteRawPixel(uint8_t* row, TPixelFormat format, int32_t x, uint32_t index) {
+        if (format == pf8bit) {
+            row[x] = uint8_t(index);
+        } else {
+            uint8_t& byte = row[x >> 1];
+            byte = (x & 1) ? uint8_t((byte & 0xF0) | index) : uint8_t((byte & 0x0F) | (index << 4));
+        }
     }
 
     static bool MasksValid(const BmpInfo& info) {

@@ -2,8 +2,8 @@
 // Reader of Windows bitmap files (".bmp", and the "_m.bmp" masks beside them).
 // The picture keeps the file's depth: 1-, 4- and 8-bit pictures with their
 // palettes, 16-bit as 5-5-5 or 5-6-5, 24-bit, 32-bit; other bit-field layouts
-// become 32-bit. Rows may run bottom-up or top-down and are padded to 4 bytes
-// in the file. Every header field and size is checked against the bytes; a
+// become 32-bit; run-length 4- and 8-bit pictures are unpacked. Rows may run
+// bottom-up or top-down and are padded to 4 bytes in the file. Every header field and size is checked against the bytes; a
 // file that disagrees with itself is refused, never read past its end.
 #include "platform/TBitmap.h"
 

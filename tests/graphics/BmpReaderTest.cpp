@@ -122,6 +122,39 @@ TEST(BmpReader, OtherBitFieldLayoutsBecome32Bit) {
     EXPECT_EQ(got.ScanLine(0)[3], 0x88);  // alpha 0x8
 }
 
+// A 4 x 2 palette bitmap file with the given run-length pixel data.
+std::vector<uint8_t> RunLengthFile(TPixelFormat format, std::vector<uint8_t> data) {
+    std::vector<uint8_t> file = WriteBmp(TBitmap(4, 2, format));
+    file.resize(ReadLE32(&file[kBmpOffBitsAt]));
+    WriteLE32(&file[kBmpCompressionAt], format == pf8bit ? 1 : 2);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+TEST(BmpReader, UnpacksRunLengthPictures) {
+    TBitmap got;
+    std::string error;
+    // Bottom row: a run of three 5s and one 7; top row: three indices as they
+    // are (padded), then the end of the bitmap.
+    ASSERT_TRUE(ReadBmp(RunLengthFile(pf8bit, {3, 5, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}), got, &error)) << error;
+    ASSERT_EQ(got.PixelFormat(), pf8bit);
+    EXPECT_EQ(std::vector<uint8_t>(got.ScanLine(1), got.ScanLine(1) + 4), (std::vector<uint8_t>{5, 5, 5, 7}));
+    EXPECT_EQ(std::vector<uint8_t>(got.ScanLine(0), got.ScanLine(0) + 4), (std::vector<uint8_t>{1, 2, 3, 0}));
+
+    // 4-bit: a run of nine alternating 1s and 2s cut at the width, the end of
+    // the line, a move of one pixel right, three nibbles as they are.
+    ASSERT_TRUE(ReadBmp(RunLengthFile(pf4bit, {9, 0x12, 0, 0, 0, 2, 1, 0, 0, 3, 0x34, 0x50, 0, 1}), got, &error))
+        << error;
+    ASSERT_EQ(got.PixelFormat(), pf4bit);
+    EXPECT_EQ(got.ScanLine(1)[0], 0x12);
+    EXPECT_EQ(got.ScanLine(1)[1], 0x12);
+    EXPECT_EQ(got.ScanLine(0)[0], 0x03);
+    EXPECT_EQ(got.ScanLine(0)[1], 0x45);
+
+    // Moves far past the picture end it.
+    EXPECT_TRUE(ReadBmp(RunLengthFile(pf8bit, {0, 2, 255, 255, 200, 1}), got, &error)) << error;
+}
+
 TEST(BmpReader, CorruptFilesFailCleanly) {
     const std::vector<uint8_t> good8 = WriteBmp(*MakePattern(pf8bit, 10, 4));
     const std::vector<uint8_t> good24 = WriteBmp(*MakePattern(pf24bit, 10, 4));
@@ -141,7 +174,12 @@ TEST(BmpReader, CorruptFilesFailCleanly) {
         {"two planes", le16(good8, kBmpPlanesAt, 2)},
         {"depth 7", le16(good8, kBmpBitsAt, 7)},
         {"16-bit in a core header", le16(core, 24, 16)},
-        {"run-length compression", le32(good8, kBmpCompressionAt, 1)},
+        {"run-length 8 on a 24-bit picture", le32(good24, kBmpCompressionAt, 1)},
+        {"run-length 4 on an 8-bit picture", le32(good8, kBmpCompressionAt, 2)},
+        {"run-length top-down", le32(RunLengthFile(pf8bit, {0, 1}), kBmpHeightAt, uint32_t(-2))},
+        {"run-length without its end mark", RunLengthFile(pf8bit, {3, 5, 0, 0, 2, 6})},
+        {"run-length absolute run cut short", RunLengthFile(pf8bit, {0, 4, 1, 2})},
+        {"unknown compression", le32(good8, kBmpCompressionAt, 4)},
         {"bit fields on 24-bit", le32(good24, kBmpCompressionAt, 3)},
         {"overlapping bit fields", le32(good32, 58, 0x00FFFF00)},
         {"gapped bit field", le32(good32, 54, 0x00F0F000)},

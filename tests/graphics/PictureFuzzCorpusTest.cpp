@@ -73,6 +73,12 @@ TEST(PictureFuzzCorpus, BmpSeedsReplay) {
         TBitmap b(7, 3, s.format);
         WriteSeed(folder, s.name, WriteBmp(b, s.options));
     }
+    // A run-length 8-bit picture: header of a 4 x 2 bitmap, then runs.
+    std::vector<uint8_t> rle = WriteBmp(TBitmap(4, 2, pf8bit));
+    rle.resize(size_t(rle[10]) | size_t(rle[11]) << 8);
+    rle[30] = 1;
+    for (uint8_t b : {3, 5, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}) rle.push_back(b);
+    WriteSeed(folder, "8-bit-run-length", rle);
     Replay("fuzz_bmp", folder);
 }
 
