@@ -72,23 +72,36 @@ bool ResizeAreaAverage(const TBitmap& source, TBitmap& destination, double horiz
     const int64_t usableHeight = std::min(sourceHeight, source.Height());
     const std::vector<Span> columns = Spans(destinationWidth, ex, ix);
     const std::vector<Span> rows = Spans(destinationHeight, ey, iy);
+    // The weights are a product of a column's and a row's, so each
+    // destination row first sums its source rows per source column (weighted
+    // by row), then each pixel sums its columns of that: the same integer
+    // sums as pixel by pixel, with far fewer products.
+    const int64_t columnEnd = std::min(columns.back().last + 1, usableWidth);
+    std::vector<int64_t> weighted(3 * size_t(std::max<int64_t>(columnEnd, 0)));
     for (int32_t y = 0; y < destinationHeight; ++y) {
         const Span& rs = rows[size_t(y)];
+        const int64_t lastRow = std::min(rs.last, usableHeight - 1);
+        if (rs.first > lastRow) continue;  // nothing of the source under this row
+        std::fill(weighted.begin(), weighted.end(), 0);
+        int64_t rowTotal = 0;
+        for (int64_t sy = rs.first; sy <= lastRow; ++sy) {
+            const int64_t rowWeight = WeightAt(rs, sy);
+            rowTotal += rowWeight;
+            const uint8_t* in = source.ScanLine(int32_t(sy));
+            for (int64_t sx = columns.front().first; sx < columnEnd; ++sx)
+                for (int c = 0; c < 3; ++c) weighted[size_t(3 * sx + c)] += rowWeight * in[4 * sx + c];
+        }
         uint8_t* out = destination.ScanLine(y);
         for (int32_t x = 0; x < destinationWidth; ++x) {
             const Span& cs = columns[size_t(x)];
-            int64_t sum[3] = {0, 0, 0}, total = 0;
-            for (int64_t sy = rs.first; sy <= std::min(rs.last, usableHeight - 1); ++sy) {
-                const int64_t rowWeight = WeightAt(rs, sy);
-                const uint8_t* in = source.ScanLine(int32_t(sy));
-                for (int64_t sx = cs.first; sx <= std::min(cs.last, usableWidth - 1); ++sx) {
-                    const int64_t w = WeightAt(cs, sx) * rowWeight;
-                    const uint8_t* p = in + 4 * sx;
-                    for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
-                    total += w;
-                }
+            int64_t sum[3] = {0, 0, 0}, columnTotal = 0;
+            for (int64_t sx = cs.first; sx <= std::min(cs.last, columnEnd - 1); ++sx) {
+                const int64_t w = WeightAt(cs, sx);
+                for (int c = 0; c < 3; ++c) sum[c] += w * weighted[size_t(3 * sx + c)];
+                columnTotal += w;
             }
             // A pixel with nothing of the source under it keeps what it had.
+            const int64_t total = columnTotal * rowTotal;
             if (total == 0) continue;
             for (int c = 0; c < 3; ++c) out[4 * x + c] = uint8_t(sum[c] / total);
         }

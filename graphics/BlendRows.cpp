@@ -51,4 +51,16 @@ void TiledBlendRowPlain(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, c
     }
 }
 
+void CycleTintRowPlain(uint8_t* out, const uint8_t* a, int n, const int32_t* colour) {
+    for (int i = 0; i < n; ++i, out += 4, a += 4) {
+        // c - ((c * g) >> 8) never goes below 0 for g up to 255, so only the
+        // sum needs its clamp.
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t lighter = SatSubTable[size_t(a[c]) * 256 + ((a[c] * colour[c]) >> 8)];
+            out[c] = SatAddTable[size_t(colour[c]) * 256 + lighter];
+        }
+        out[3] = a[3];
+    }
+}
+
 }  // namespace qen

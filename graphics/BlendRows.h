@@ -52,4 +52,10 @@ void TiledBlendRowPlain(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, c
 void TiledBlendRowFast(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, const uint8_t* pattern, int width,
                        int column = 0);
 
+// The colour-cycle tint of a row of pixels: each colour byte c becomes
+// min(255, g + c - ((c * g) >> 8)) with g the colour's value for its channel
+// (blue, green, red); the fourth byte is copied.
+void CycleTintRowPlain(uint8_t* out, const uint8_t* a, int n, const int32_t* colour);
+void CycleTintRowFast(uint8_t* out, const uint8_t* a, int n, const int32_t* colour);
+
 }  // namespace qen

@@ -156,4 +156,21 @@ void TiledBlendRowFast(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, co
     TiledBlendRowPlain(d + 4 * i, a + 4 * i, b + 4 * i, n - i, pattern, width, column);
 }
 
+void CycleTintRowFast(uint8_t* out, const uint8_t* a, int n, const int32_t* colour) {
+    const __m128i zero = _mm_setzero_si128();
+    // The fourth lane's colour is 0, which leaves that byte as it was.
+    const __m128i g = _mm_setr_epi16(int16_t(colour[0]), int16_t(colour[1]), int16_t(colour[2]), 0,
+                                     int16_t(colour[0]), int16_t(colour[1]), int16_t(colour[2]), 0);
+    auto tint = [&](__m128i c) {
+        return _mm_add_epi16(_mm_sub_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(c, g), 8)), g);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i pixels = Load(a + 4 * i);
+        // At most 510 per lane; the saturating pack is the clamp to 255.
+        Store(out + 4 * i, _mm_packus_epi16(tint(_mm_unpacklo_epi8(pixels, zero)), tint(_mm_unpackhi_epi8(pixels, zero))));
+    }
+    CycleTintRowPlain(out + 4 * i, a + 4 * i, n - i, colour);
+}
+
 }  // namespace qen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "graphics/BlendRows.h"
 #include "graphics/BlendTables.h"
@@ -50,35 +51,52 @@ CellColumns CellRange(int64_t base, int64_t size, int32_t left, int32_t width) {
     return CellColumns{int32_t(std::min<int64_t>(first, width)), int32_t(std::max<int64_t>(last, 0))};
 }
 
-inline uint8_t Mix(int x, int y, int w) { return uint8_t((x * w + y * (256 - w)) >> 8); }
-
-// The colour-cycle tint of one channel: min(255, g + (c - ((c * g) >> 8))),
-// a screen-like lightening toward g. Both are at most 255, so the inner
-// difference never goes below 0.
-inline int Tint(int c, int g) { return std::min(255, g + c - ((c * g) >> 8)); }
-
 inline bool SamePixel(const uint8_t* p, const uint8_t* q) { return std::memcmp(p, q, 4) == 0; }
 
-using CycleColour = std::array<int32_t, 3>;
-
-const CycleColour& RowColour(int32_t phase, int32_t row) {
-    return ColourCycleTable[size_t((uint32_t(phase) + uint32_t(row)) & 127)];
+const int32_t* RowColour(int32_t phase, int32_t row) {
+    return ColourCycleTable[size_t((uint32_t(phase) + uint32_t(row)) & 127)].data();
 }
 
-// Walks the cell pattern under A and calls pixel(row, d, a, b, w) with the
-// mapped weight of each pixel's cell; pixels whose cell is outside the pattern
-// are left as they are.
-template <class PixelFn>
+// Scratch rows of one call: the tinted picture A and the destination before
+// a skipping blend, grown to the widest row.
+struct Scratch {
+    void Fit(int n) {
+        if (tinted.size() < 4 * size_t(n)) tinted.resize(4 * size_t(n)), saved.resize(4 * size_t(n));
+    }
+    std::vector<uint8_t> tinted;
+    std::vector<uint8_t> saved;
+};
+
+// Runs blend(d) over n pixels; with skip, pixels whose A and B are equal in
+// all four bytes get their old value back.
+template <class BlendFn>
+void BlendSkipping(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, bool skip, Scratch& scratch,
+                   BlendFn blend) {
+    if (skip) std::memcpy(scratch.saved.data(), d, 4 * size_t(n));
+    blend();
+    if (!skip) return;
+    for (int x = 0; x < n; ++x)
+        if (SamePixel(a + 4 * x, b + 4 * x)) std::memcpy(d + 4 * x, scratch.saved.data() + 4 * x, 4);
+}
+
+// The cell-pattern kernels: per row, the cell bytes under A are spread to one
+// byte per pixel, then blend(row, d, a, b, n, weights) mixes the pixels whose
+// cell lies inside the pattern; the others are left as they are.
+template <class RowFn>
 bool RunCellBlend(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b, const TRect& br,
-                  std::span<const uint8_t> cells, int32_t stride, PixelFn pixel) {
+                  std::span<const uint8_t> cells, int32_t stride, RowFn blend) {
     if (!All32(d, a, b)) return false;
     KernelSpan s;
+    std::vector<uint8_t> weights;
     ForEachRow(d, dr, a, ar, b, br, s, [&](int32_t y, const RowSet& r) {
         const int64_t base = int64_t((ar.Top + s.y0 + y) >> 1) * stride;
         const int32_t left = ar.Left + s.x0;
         const CellColumns c = CellRange(base, int64_t(cells.size()), left, s.width);
-        for (int32_t x = c.first; x < c.last; ++x)
-            pixel(s.y0 + y, r.d + 4 * x, r.a + 4 * x, r.b + 4 * x, MapWeight(cells[size_t(base + ((left + x) >> 1))]));
+        if (c.first >= c.last) return;
+        weights.resize(size_t(c.last - c.first));
+        for (int32_t x = c.first; x < c.last; ++x) weights[size_t(x - c.first)] = cells[size_t(base + ((left + x) >> 1))];
+        const size_t at = 4 * size_t(c.first);
+        blend(s.y0 + y, r.d + at, r.a + at, r.b + at, c.last - c.first, weights.data());
     });
     return true;
 }
@@ -106,35 +124,38 @@ bool RunTiledBlend(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& a
 bool PatternBlend(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b, const TRect& br,
                   std::span<const uint8_t> cells, int32_t stride) {
     return RunCellBlend(d, dr, a, ar, b, br, cells, stride,
-                        [](int32_t, uint8_t* pd, const uint8_t* pa, const uint8_t* pb, int w) {
-                            for (int c = 0; c < 3; ++c) pd[c] = Mix(pa[c], pb[c], w);
+                        [](int32_t, uint8_t* pd, const uint8_t* pa, const uint8_t* pb, int n, const uint8_t* w) {
+                            TiledBlendRowFast(pd, pa, pb, n, w, n);
                         });
 }
 
 bool PatternBlendCycleTint(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b,
                            const TRect& br, std::span<const uint8_t> cells, int32_t stride, int32_t phase,
                            bool skip) {
+    Scratch scratch;
     return RunCellBlend(d, dr, a, ar, b, br, cells, stride,
-                        [&](int32_t y, uint8_t* pd, const uint8_t* pa, const uint8_t* pb, int w) {
-                            if (skip && SamePixel(pa, pb)) return;
-                            const CycleColour& g = RowColour(phase, y);
-                            for (int c = 0; c < 3; ++c) pd[c] = Mix(Tint(pa[c], g[c]), pb[c], w);
+                        [&](int32_t y, uint8_t* pd, const uint8_t* pa, const uint8_t* pb, int n, const uint8_t* w) {
+                            scratch.Fit(n);
+                            CycleTintRowFast(scratch.tinted.data(), pa, n, RowColour(phase, y));
+                            BlendSkipping(pd, pa, pb, n, skip, scratch, [&] {
+                                TiledBlendRowFast(pd, scratch.tinted.data(), pb, n, w, n);
+                            });
                         });
 }
 
 bool CycleTint(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b, const TRect& br,
                uint8_t weight, int32_t phase, bool skip) {
     if (!All32(d, a, b)) return false;
-    const int w = MapWeight(weight);
+    const uint16_t w = uint16_t(MapWeight(weight));
+    const ChannelWeights weights{{w, w, w, 0}};
     KernelSpan s;
+    Scratch scratch;
     ForEachRow(d, dr, a, ar, b, br, s, [&](int32_t y, const RowSet& r) {
-        const CycleColour& g = RowColour(phase, s.y0 + y);
-        for (int32_t x = 0; x < s.width; ++x) {
-            const uint8_t* pa = r.a + 4 * x;
-            if (skip && SamePixel(pa, r.b + 4 * x)) continue;
-            uint8_t* pd = r.d + 4 * x;
-            for (int c = 0; c < 3; ++c) pd[c] = Mix(Tint(pa[c], g[c]), pa[c], w);
-        }
+        scratch.Fit(s.width);
+        CycleTintRowFast(scratch.tinted.data(), r.a, s.width, RowColour(phase, s.y0 + y));
+        BlendSkipping(r.d, r.a, r.b, s.width, skip, scratch, [&] {
+            CrossFadeRowFast(r.d, scratch.tinted.data(), r.a, s.width, weights, false);
+        });
     });
     return true;
 }

@@ -72,9 +72,12 @@ bool WaveDistort(const WaveView& d, const TRect& dr, const WaveView& s, const TR
         for (int64_t x = xFirst; x < xEnd; ++x) {
             // The sums and the shifts in 64 bits: two tables near their
             // limits still add exactly, and >> rounds toward minus infinity.
-            const int64_t sx = Wrap(x + ((int64_t(rowSideways[size_t(y)]) + columnSideways[size_t(x)]) >> 16), w);
-            const int64_t sy = Wrap(y + ((int64_t(columnVertical[size_t(x)]) + rowVertical[size_t(y)]) >> 16), h);
-            const uint8_t* in = s.rows[size_t(Wrap(sr.Top + sy, h))] + 4 * size_t(Wrap(sr.Left + sx, w));
+            // The rectangle's corner folds into the same wrap: the picture
+            // repeats with the view's size either way.
+            const int64_t sideways = (int64_t(rowSideways[size_t(y)]) + columnSideways[size_t(x)]) >> 16;
+            const int64_t vertical = (int64_t(columnVertical[size_t(x)]) + rowVertical[size_t(y)]) >> 16;
+            const int64_t sx = Wrap(sr.Left + x + sideways, w), sy = Wrap(sr.Top + y + vertical, h);
+            const uint8_t* in = s.rows[size_t(sy)] + 4 * size_t(sx);
             std::memcpy(out + 4 * size_t(dr.Left + x), in, 4);
         }
     }

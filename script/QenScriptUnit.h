@@ -206,8 +206,13 @@ public:
     int32_t UpdatePlayTime();
     // After a slot load: the loaded play time, counted from now.
     void RestartPlayTime(int32_t seconds);
+    // The play time a slot being written records: the last save time becomes
+    // now and the counters are kept, then updated. For the memory slot the
+    // kept counters come back afterwards, so keeping a state in memory does
+    // not advance the play time.
+    int32_t TakeSlotPlayTime(bool memorySlot);
     // Op 74: when byte 2 of the command is 0 the play clock starts again now.
-    int32_t CmdResetPlayClock(uint8_t mode);
+    CommandResult CmdResetPlayClock(const CommandRecord& rec);
 
     // Wall-clock time since the game was shown (system values 0xC003..0xC005);
     // the main window starts it when it is first shown.
@@ -227,9 +232,6 @@ public:
     // ---------------------------------------------------------------------
     // The error box for callers that hold the script object.
     void ReportError(std::string_view text);
-    // Hook to the main window's idle-enable flag; modal boxes clear it while
-    // they are open so that no run step happens under them.
-    uint8_t* idleEnableFlag = nullptr;
 
     // ---------------------------------------------------------------------
     // Engine states kept here for other subsystems

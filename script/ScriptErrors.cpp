@@ -33,11 +33,10 @@ std::string ExpandMessageEscapes(std::string_view text) {
 void ShowScriptError(QENScript& script, std::string_view text) {
     const std::string shown = ExpandMessageEscapes(text);
     // No run step and no idle work while the box is open.
-    uint8_t* idle = script.idleEnableFlag;
-    const uint8_t saved = idle ? *idle : 0;
-    if (idle) *idle = 0;
+    const bool idle = script.shell->IdleEnabled();
+    script.shell->SetIdleEnabled(false);
     MessageDlg(shown, mtError, MsgDlgButton(mbOK), 0);
-    if (idle) *idle = saved;
+    script.shell->SetIdleEnabled(idle);
 }
 
 void QENScript::ReportError(std::string_view text) { ShowScriptError(*this, text); }

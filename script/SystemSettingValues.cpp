@@ -10,6 +10,10 @@ namespace qen {
 
 namespace {
 
+// The screen update's transition code that composes the stage and shows
+// nothing else.
+constexpr uint32_t kComposeOnly = 2;
+
 uint8_t Flag(int32_t v) { return v != 0 ? 1 : 0; }
 uint8_t IsOne(int32_t v) { return v == 1 ? 1 : 0; }
 // The low 16 bits as a signed number, before the 16-bit settings clamp.
@@ -128,20 +132,21 @@ void WriteChoiceMargin(QENScript& s, int32_t v) {
     s.settings.choiceMargin = v < 0 ? 0 : std::min(v, half);
 }
 
+// Pages count from 0; a negative page is no page of the picture.
 void WriteInfoplatePage(QENScript& s, int32_t v) {
-    if (v >= 0 && v < s.systemHost->Infoplate().pageCount) s.systemHost->ShowInfoplatePage(v);
+    if (v >= 0 && v < s.systemHost->Infoplate().pageCount) s.message->CmdInfoplatePage(s, int16_t(v));
 }
 
 void WriteBackdropMode(QENScript& s, int32_t v) {
     SystemSettings& set = s.settings;
     set.backdropMode = uint32_t(v) & 0xF;
-    s.systemHost->ShowBackWindow(set.backdropMode, set.backdropColour1, set.backdropColour2);
+    s.shell->ShowBackWindow(set.backdropMode);
 }
 
 void WriteLayoutCompositionMode(QENScript& s, int32_t v) {
     const bool changed = s.settings.layoutCompositionMode != v;
     s.settings.layoutCompositionMode = v;
-    if (changed) s.systemHost->UpdateStageComposeOnly();
+    if (changed) s.effects->UpdateStage(kComposeOnly, 0, 0, 0, 0);
 }
 
 // A typing-segment separator must be a single-byte character.
@@ -158,7 +163,7 @@ int32_t ReadSettingValue(QENScript& s, uint16_t code) {
     if (code >= 0xE020 && code <= 0xE02B) return ReadLayerPosition(s, code);
     if (code >= 0xE02C && code <= 0xE031) return LayerSize(s, code);
     switch (code) {
-    case 0xE000: return host.IsFullScreen() ? 1 : 0;
+    case 0xE000: return s.shell->IsFullScreen() ? 1 : 0;
     case 0xE001: return host.MessageWindowShown() ? 1 : 0;
     case 0xE002: return set.layoutCompositionMode;
     case 0xE003: return host.CdDefaultLoop() ? 1 : 0;
@@ -232,8 +237,8 @@ int32_t WriteSettingValue(QENScript& s, uint16_t code, int32_t v) {
         return 0;
     }
     switch (code) {
-    case 0xE000: host.SetFullScreen(v != 0); return 1;
-    case 0xE001: host.ShowMessageWindow(v != 0); return 1;
+    case 0xE000: s.shell->SetFullScreen(v != 0); return 1;
+    case 0xE001: s.message->CmdMessageWindowShow(s, v != 0); return 1;
     case 0xE002: WriteLayoutCompositionMode(s, v); break;
     case 0xE003: WriteCdDefaultLoop(s, v); break;
     case 0xE004: WriteAntiJagWidth(s, v); break;

@@ -58,6 +58,14 @@ int32_t ReadInfoplateValue(SystemValueHost& host, uint16_t code) {
     return plate.pageCount;  // 0xC036
 }
 
+// The read count of the next message command at or after the main script's
+// current offset; 256 when there is none.
+int32_t NextMessageReadCount(QENScript& s) {
+    const int32_t serial = s.FindMessageSerial(s.mainCursor.currentOffset);
+    if (serial < 0) return 256;
+    return s.systemHost->GetReadCount(s.mainReadFlagRow, serial);
+}
+
 }  // namespace
 
 int32_t ReadInformationValue(QENScript& s, uint16_t code) {
@@ -106,7 +114,7 @@ int32_t ReadInformationValue(QENScript& s, uint16_t code) {
     case 0xC039: return host.TakeLeftClicks();
     case 0xC03A: return host.TakeRightClicks();
     case 0xC03B: return s.lastMessageReadCount;
-    case 0xC03C: return host.NextMessageReadCount();
+    case 0xC03C: return NextMessageReadCount(s);
     default: return 0;  // 0xC025..0xC02B: nothing behind them
     }
 }
@@ -124,9 +132,14 @@ int32_t QENScript::WriteSystemValue(uint16_t code, int32_t value) {
     return WriteSettingValue(*this, code, value);
 }
 
+// The levels go over as the record stores them: 100 less the left and the
+// right level of the channel.
 void QENScript::RefreshChannelVolume(uint16_t code) {
     auto refresh = [this](int channel) {
-        if (systemHost->GetSoundState(channel) != 0) systemHost->ApplyChannelLevels(channel);
+        if (media->GetSoundState(*this, channel) == 0) return;
+        const auto& attenuation = params.current.soundAttenuation;
+        media->ApplyChannelLevels(*this, channel, attenuation[size_t(channel - 1) * 2],
+                                  attenuation[size_t(channel - 1) * 2 + 1]);
     };
     switch (code) {
     case 0xE032: refresh(1); break;

@@ -1,8 +1,9 @@
 #pragma once
 // What the system values read of, and do to, the parts of the engine above the
-// script object: window and stage geometry, processor and system facts, input
-// and typing-game counters, the Infoplate, and the few immediate effects of a
-// settings write that no other service interface covers.
+// script object: window and stage geometry, system facts, input and
+// typing-game counters, the Infoplate, and the few immediate effects of a
+// settings write that the neighbour services (shell, message, effects,
+// media) do not cover.
 //
 // The class is both the interface and its neutral form: without a main window
 // it answers what a game sees on an empty stage (no picture, no clicks,
@@ -66,12 +67,10 @@ public:
     virtual int32_t TakeCompletedAlternatives() { return 0; }
 
     virtual InfoplateStatus Infoplate() { return {}; }
-    // Shows a page of the Infoplate's picture (the caller checked the range).
-    virtual void ShowInfoplatePage(int32_t /*page*/) {}
 
-    // Read count of the next message command at or after the main script's
-    // current offset; 256 when there is none.
-    virtual int32_t NextMessageReadCount() { return 256; }
+    // The read-flag store: the read count of the message at a position in a
+    // read-flag row; 256 when there is no count to give.
+    virtual int32_t GetReadCount(int32_t /*row*/, int32_t /*position*/) { return 256; }
 
     // Stage layers by index: 0 background, 1 overlay 1, 2 overlay 2.
     virtual LayerGeometry Layer(int /*index*/) { return {}; }
@@ -79,21 +78,10 @@ public:
     // position (layer code 1, 5 or 6) and size.
     virtual void SetLayerRects(int /*layerCode*/, int32_t /*width*/, int32_t /*height*/) {}
 
-    // Full screen: whether the display is switched, and the switch itself.
-    virtual bool IsFullScreen() { return false; }
-    virtual void SetFullScreen(bool /*full*/) {}
-    // Composes the stage anew without a transition (a screen update of
-    // transition code 2).
-    virtual void UpdateStageComposeOnly() {}
-    // The backdrop window behind the game window: bit 0 shown, bit 1
-    // gradient from the first to the second colour, bits 2-3 its direction.
-    virtual void ShowBackWindow(uint32_t /*flags*/, uint32_t /*colour1*/, uint32_t /*colour2*/) {}
-
-    // The message window: whether it is shown (and showing or hiding it with
-    // a repaint), the smoothed or the plain message memo, and the redraw of
-    // its area (then a visible Infoplate's, then an open choice window's).
+    // The message window: whether it is shown, the smoothed or the plain
+    // message memo, and the redraw of its area (then a visible Infoplate's,
+    // then an open choice window's).
     virtual bool MessageWindowShown() { return false; }
-    virtual void ShowMessageWindow(bool /*shown*/) {}
     virtual void SelectSmoothedMemo(bool /*smoothed*/) {}
     virtual void RedrawMessageArea() {}
     // True while the picture-style choice window has its picture.
@@ -103,11 +91,6 @@ public:
     // current-loop bytes.
     virtual bool CdDefaultLoop() { return false; }
     virtual void SetCdDefaultLoop(bool /*on*/) {}
-
-    // Sound channels 1 to 4: not 0 while the channel plays or fades; and the
-    // re-application of its stored levels with the current user volume.
-    virtual int32_t GetSoundState(int /*channel*/) { return 0; }
-    virtual void ApplyChannelLevels(int /*channel*/) {}
 };
 
 }  // namespace qen

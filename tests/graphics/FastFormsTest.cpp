@@ -113,6 +113,19 @@ TEST(FastForms, TiledPatternBlend) {
     }
 }
 
+TEST(FastForms, CycleTintRow) {
+    Randoms r(6);
+    for (int t = 0; t < kTrials; ++t) {
+        const int n = r.OddSize();
+        auto a = r.Random(n, 1);
+        std::vector<uint8_t> plain(4 * size_t(n)), fast(4 * size_t(n));
+        const int32_t* colour = ColourCycleTable[size_t(r.Between(0, 127))].data();
+        CycleTintRowPlain(plain.data(), a->ScanLine(0), n, colour);
+        CycleTintRowFast(fast.data(), a->ScanLine(0), n, colour);
+        ASSERT_EQ(plain, fast) << "trial " << t;
+    }
+}
+
 // MergeMask8's two forms have formulas of their own: each is checked against
 // its formula on the same random masks.
 TEST(FastForms, MergeMask8FollowsEachFormula) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "graphics/AreaResize.h"
 #include "graphics/Blur.h"
@@ -124,6 +125,49 @@ TEST(BlurRect, FewRowsCountTheRestAsBlack) {
     EXPECT_TRUE(BlurRect(*p, TRect{9, 9, 20, 20}, 7));
 }
 
+// The weight of offset (dx, dy) from the centre in each kernel.
+int BlurWeight(uint8_t type, int dx, int dy) {
+    const int ring = std::max(std::abs(dx), std::abs(dy));
+    if (type == 6) return ring == 0 ? 2 : ring == 1 ? 1 : 0;
+    if (type == 7) return ring == 0 ? 4 : ring <= 2 ? 2 : ring == 3 ? 1 : 0;
+    return ring == 0 ? 2 : ring <= 2 ? 1 : 0;
+}
+
+TEST(BlurRect, RandomPicturesFollowTheKernels) {
+    std::mt19937 random(21);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 40; ++trial) {
+        const int32_t w = between(1, 30), h = between(1, 12);
+        auto p = Picture(w, h);
+        test::FillRandom(*p, random);
+        const auto before = test::Copy(*p);
+        const TRect r{between(-2, w - 1), between(-2, h - 1), between(0, w + 2), between(0, h + 2)};
+        const uint8_t type = uint8_t(trial % 3 == 0 ? 6 : trial % 3 == 1 ? 7 : between(0, 255));
+        const int divisor = type == 6 ? 10 : type == 7 ? 76 : 26;
+        ASSERT_TRUE(BlurRect(*p, r, type));
+        const TRect in{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h)};
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t old = Get32(*before, x, y);
+                uint32_t want = old;
+                if (x >= in.Left && x < in.Right && y >= in.Top && y < in.Bottom) {
+                    want = old & 0xFF000000;
+                    for (int c = 0; c < 3; ++c) {
+                        int sum = 0;
+                        for (int dy = -3; dy <= 3; ++dy)
+                            for (int dx = -3; dx <= 3; ++dx) {
+                                const int32_t sx = x + dx, sy = y + dy;
+                                if (sx < in.Left || sx >= in.Right || sy < in.Top || sy >= in.Bottom) continue;
+                                sum += BlurWeight(type, dx, dy) * int((Get32(*before, sx, sy) >> (8 * c)) & 0xFF);
+                            }
+                        want |= uint32_t(sum / divisor) << (8 * c);
+                    }
+                }
+                ASSERT_EQ(Get32(*p, x, y), want) << "trial " << trial << " type " << int(type) << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ResizeAreaAverage, QuarterScaleTakesTheMeanOfEachBlock) {
     auto s = Picture(16, 8);
     for (int y = 0; y < 8; ++y)
@@ -142,6 +186,47 @@ TEST(ResizeAreaAverage, QuarterScaleTakesTheMeanOfEachBlock) {
                 0x66000000u | uint32_t(sum[0] / 16) | uint32_t(sum[1] / 16) << 8 | uint32_t(sum[2] / 16) << 16;
             EXPECT_EQ(Get32(*d, x, y), want) << x << "," << y;
         }
+}
+
+// The reduction pixel by pixel as the formulas state it, for random scales.
+TEST(ResizeAreaAverage, RandomScalesFollowTheFormulas) {
+    std::mt19937 random(31);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 40; ++trial) {
+        auto s = Picture(between(1, 40), between(1, 30));
+        test::FillRandom(*s, random);
+        const double hs = between(5, 250) / 100.0, vs = between(5, 250) / 100.0;
+        const int32_t sw = trial % 4 == 0 ? s->Width() + between(0, 9) : -1, sh = -1;
+        auto d = Picture(50, 40, 0x5A5A5A5A);
+        ASSERT_TRUE(ResizeAreaAverage(*s, *d, hs, vs, sw, sh, -1, -1)) << trial;
+        const int32_t width = sw < 0 ? s->Width() : sw;
+        const int32_t dw = std::min(int32_t(width * hs), 50), dh = std::min(int32_t(s->Height() * vs), 40);
+        const int64_t ex = int64_t(hs * 100), ey = int64_t(vs * 100), ix = int64_t(100 / hs), iy = int64_t(100 / vs);
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 50; ++x) {
+                uint32_t want = 0x5A5A5A5A;
+                if (x < dw && y < dh) {
+                    const int64_t x0 = x * ix / 100, x1 = ((x + 1) * ix + 99) / 100 - 1;
+                    const int64_t y0 = y * iy / 100, y1 = ((y + 1) * iy + 99) / 100 - 1;
+                    int64_t sum[3] = {0, 0, 0}, total = 0;
+                    for (int64_t sy = y0; sy <= y1; ++sy)
+                        for (int64_t sx = x0; sx <= x1; ++sx) {
+                            if (sx >= s->Width() || sy >= s->Height()) continue;
+                            const int64_t cw = sx == x1 ? 100 * (x + 1) - x1 * ex : ex;
+                            const int64_t rw = sy == y1 ? 100 * (y + 1) - y1 * ey : ey;
+                            const uint32_t p = Get32(*s, int32_t(sx), int32_t(sy));
+                            for (int c = 0; c < 3; ++c) sum[c] += cw * rw * ((p >> (8 * c)) & 0xFF);
+                            total += cw * rw;
+                        }
+                    if (total != 0) {
+                        want &= 0xFF000000;
+                        for (int c = 0; c < 3; ++c) want |= (uint32_t(sum[c] / total) & 0xFF) << (8 * c);
+                    }
+                }
+                ASSERT_EQ(Get32(*d, x, y), want) << "trial " << trial << " scales " << hs << "," << vs << " at " << x
+                                                 << "," << y;
+            }
+    }
 }
 
 TEST(ResizeAreaAverage, CapsAndEdges) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "tests/graphics/PixelFixtures.h"
@@ -139,6 +140,66 @@ TEST(SelectByPattern, WholePixelsAndAnyWidth) {
             ASSERT_EQ(Get32(*d, x, y), fromA ? kA : kB) << x << "," << y;  // the fourth byte too
         }
     EXPECT_FALSE(SelectByPattern(*d, r, *a, r, *b, r, selector, 3, 3));
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+// The cell kernels against their formulas pixel by pixel, on random pictures
+// with rectangles inside the bitmaps at odd and even positions.
+uint8_t Mix(int x, int y, int w) { return uint8_t((x * w + y * (256 - w)) >> 8); }
+int Weight(uint8_t a) { return a + (a >> 7); }
+uint8_t Tinted(int c, int g) { return uint8_t(std::min(255, g + c - ((c * g) >> 8))); }
+
+TEST(PatternKernels, RandomPicturesFollowTheFormulas) {
+    std::mt19937 random(11);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 60; ++trial) {
+        const int32_t w = between(1, 23), h = between(1, 9);
+        auto a = Picture(w + 3, h + 3), b = Picture(w + 2, h + 2), d = Picture(w + 1, h + 1);
+        for (TBitmap* p : {a.get(), b.get(), d.get()}) test::FillRandom(*p, random);
+        const TRect ar = Bounds(between(0, 3), between(0, 3), w, h), br = Bounds(between(0, 2), between(0, 2), w, h),
+                    dr = Bounds(between(0, 1), between(0, 1), w, h);
+        // Some pixels equal in A and B, for the skip flag.
+        for (int i = 0; i < 6; ++i) {
+            const int32_t x = between(0, w - 1), y = between(0, h - 1);
+            Set32(*b, br.Left + x, br.Top + y, Get32(*a, ar.Left + x, ar.Top + y));
+        }
+        const int32_t stride = (ar.Right + 1) / 2;
+        std::vector<uint8_t> cells(size_t(stride) * size_t((ar.Bottom + 1) / 2));
+        for (uint8_t& c : cells) c = uint8_t(between(0, 255));
+        const int32_t phase = between(-300, 300);
+        const uint8_t level = uint8_t(between(0, 255));
+        const bool skip = trial % 2 == 1;
+        for (int kernel = 0; kernel < 3; ++kernel) {
+            auto out = test::Copy(*d);
+            if (kernel == 0) PatternBlend(*out, dr, *a, ar, *b, br, cells, stride);
+            if (kernel == 1) PatternBlendCycleTint(*out, dr, *a, ar, *b, br, cells, stride, phase, skip);
+            if (kernel == 2) CycleTint(*out, dr, *a, ar, *b, br, level, phase, skip);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t ax = ar.Left + x, ay = ar.Top + y;
+                    const uint32_t pa = Get32(*a, ax, ay), pb = Get32(*b, br.Left + x, br.Top + y);
+                    const uint32_t old = Get32(*d, dr.Left + x, dr.Top + y);
+                    uint32_t want = old & 0xFF000000;
+                    const auto& g = ColourCycleTable[size_t((uint32_t(phase) + uint32_t(y)) & 127)];
+                    const int cw = Weight(cells[size_t((ay >> 1) * stride + (ax >> 1))]);
+                    for (int c = 0; c < 3; ++c) {
+                        const int va = (pa >> (8 * c)) & 0xFF, vb = (pb >> (8 * c)) & 0xFF;
+                        const uint8_t v = kernel == 0   ? Mix(va, vb, cw)
+                                          : kernel == 1 ? Mix(Tinted(va, g[size_t(c)]), vb, cw)
+                                                        : Mix(Tinted(va, g[size_t(c)]), va, Weight(level));
+                        want |= uint32_t(v) << (8 * c);
+                    }
+                    if (kernel > 0 && skip && pa == pb) want = old;
+                    ASSERT_EQ(Get32(*out, dr.Left + x, dr.Top + y), want)
+                        << "trial " << trial << " kernel " << kernel << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
 
 namespace qen {
@@ -58,6 +59,7 @@ TEST(ControlFlow, CallsNestTo63) {
     for (int i = 0; i < 63; ++i) ASSERT_EQ(rig.script->ExecuteCommand(), 0) << i;
     EXPECT_EQ(rig.script->params.current.callStack.depth, 63);
     EXPECT_EQ(rig.script->ExecuteCommand(), 3);
+    EXPECT_EQ(rig.LastBox(), kCallTooDeepText);
     EXPECT_EQ(rig.script->params.current.callStack.depth, 63);
     EXPECT_EQ(rig.script->mainCursor.currentOffset, 8u) << "behind the call";
 }
@@ -75,6 +77,7 @@ TEST(ControlFlow, ReturnResumesBehindTheCall) {
     // A return with nothing to return to.
     EXPECT_EQ(rig.script->JumpTo(uint32_t(s.Code().size() - 4)), 0);
     EXPECT_EQ(rig.script->ExecuteCommand(), 3);
+    EXPECT_EQ(rig.LastBox(), kBadReturnText);
 }
 
 TEST(ControlFlow, CallStackFromASaveIsChecked) {
@@ -152,6 +155,7 @@ TEST(ControlFlow, SkipRunThroughAndEnds) {
         ScriptRig rig;
         rig.LoadMain(ScriptBytes().Cmd(e.code, {0, 0}));
         EXPECT_EQ(rig.script->ExecuteCommand(), e.want) << int(e.code);
+        EXPECT_EQ(rig.LastBox(), e.code == 181 ? kNotAllowedText : "") << int(e.code);
     }
 }
 

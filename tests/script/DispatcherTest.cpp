@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/Journal.h"
+#include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,6 +21,7 @@ TEST(ExecuteCommand, RecordsShorterThanFourBytes) {
         b.Raw(length, 0, {0, 0, 0, 0, 0, 0});
         rig.LoadMain(b);
         EXPECT_EQ(rig.script->ExecuteCommand(), 3) << int(length);
+        EXPECT_EQ(rig.Boxes(), std::vector<std::string>{kStructureErrorText}) << int(length);
         EXPECT_EQ(rig.script->mainCursor.currentOffset, length) << "advanced by the length byte";
     }
 }
@@ -42,6 +44,7 @@ TEST(ExecuteCommand, RecordsThatLeaveTheCode) {
         ScriptRig rig;
         rig.LoadMain(c.bytes);
         EXPECT_EQ(rig.script->ExecuteCommand(), 3) << c.what;
+        EXPECT_EQ(rig.Boxes(), std::vector<std::string>{kStructureErrorText}) << c.what;
     }
     // Running off the end of the code is a structure error too.
     ScriptRig rig;

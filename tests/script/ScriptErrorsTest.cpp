@@ -54,10 +54,10 @@ TEST(ExpandMessageEscapes, StopsAtTheFirstZeroByte) {
 // The box runs with the idle step off and leaves the flag as it found it.
 class IdleWatcher : public HeadlessMessageDlg {
 public:
-    uint8_t* flag = nullptr;
+    ShellServices* shell = nullptr;
     int seenWhileOpen = -1;
     int Show(const MessageBoxRequest& r) override {
-        seenWhileOpen = *flag;
+        seenWhileOpen = shell->IdleEnabled();
         return HeadlessMessageDlg::Show(r);
     }
 };
@@ -65,13 +65,12 @@ public:
 TEST_F(ScriptErrorsTest, IdleFlagClearedWhileOpenAndRestoredAfter) {
     IdleWatcher watcher;
     ScopedMessageDlgBackend useWatcher(watcher);
-    for (uint8_t before : {uint8_t(1), uint8_t(0)}) {
-        uint8_t idle = before;
-        watcher.flag = &idle;
-        script->idleEnableFlag = &idle;
+    watcher.shell = script->shell;
+    for (bool before : {true, false}) {
+        script->shell->SetIdleEnabled(before);
         script->ReportError("x");
         EXPECT_EQ(watcher.seenWhileOpen, 0);
-        EXPECT_EQ(idle, before);
+        EXPECT_EQ(script->shell->IdleEnabled(), before);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
 
 namespace qen {
@@ -86,19 +87,20 @@ TEST(LoadMenuScript, Results) {
         int menu;
         std::vector<uint8_t> bytes;  // empty: no such file
         int want;
+        const char* box;             // head of the error box, before the name
     };
     std::vector<uint8_t> badMagic = SmallScript();
     badMagic[2] = 'x';
     std::vector<uint8_t> cutHeader = SmallScript();
     cutHeader.resize(12);
     const Case cases[] = {
-        {"menu 0 loads", 0, SmallScript(), 0},
-        {"menu 3 loads", 3, SmallScript(), 0},
-        {"menu 0 missing is an error", 0, {}, 1},
-        {"menu 2 missing ends the sequence", 2, {}, 2},
-        {"bad magic", 1, badMagic, 1},
-        {"header cut short", 0, cutHeader, 1},
-        {"version 2", 0, SmallScript(2), 1},
+        {"menu 0 loads", 0, SmallScript(), 0, nullptr},
+        {"menu 3 loads", 3, SmallScript(), 0, nullptr},
+        {"menu 0 missing is an error", 0, {}, 1, kMenuOpenFailedText},
+        {"menu 2 missing ends the sequence", 2, {}, 2, nullptr},
+        {"bad magic", 1, badMagic, 1, kMenuBadContentText},
+        {"header cut short", 0, cutHeader, 1, kMenuBadContentText},
+        {"version 2", 0, SmallScript(2), 1, kMenuBadVersionText},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
@@ -106,6 +108,12 @@ TEST(LoadMenuScript, Results) {
         if (!c.bytes.empty()) rig.files.Add(name, c.bytes);
         rig.script->localBlocks[size_t(c.menu)][5] = 99;
         EXPECT_EQ(rig.script->LoadMenuScript(c.menu), c.want) << c.what;
+        const std::vector<std::string> boxes = rig.Boxes();
+        if (c.box) {
+            EXPECT_EQ(boxes, std::vector<std::string>{c.box + name + kNameCloseText}) << c.what;
+        } else {
+            EXPECT_TRUE(boxes.empty()) << c.what;
+        }
         EXPECT_EQ(rig.script->localBlocks[size_t(c.menu)][5], 0) << c.what;
         EXPECT_EQ(rig.script->currentCursor, &rig.script->mainCursor) << c.what;
         const ScriptCursor& cursor = rig.script->menuCursors[size_t(c.menu)];
@@ -134,19 +142,21 @@ TEST(LoadBodyScript, Results) {
         const char* what;
         std::vector<uint8_t> bytes;
         int want;
+        const char* box;
     };
     std::vector<uint8_t> shortFile = {'-', '-', 'S', 'C', 'R'};
     const Case cases[] = {
-        {"loads", SmallScript(), 0},
-        {"missing is an error", {}, 1},
-        {"three bytes", shortFile, 1},
-        {"version 2", SmallScript(2), 1},
+        {"loads", SmallScript(), 0, ""},
+        {"missing is an error", {}, 1, kBodyOpenFailedText},
+        {"three bytes", shortFile, 1, kBodyBadContentText},
+        {"version 2", SmallScript(2), 1, kBodyBadVersionText},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
         if (!c.bytes.empty()) rig.files.Add("GameBodyScript", c.bytes);
         rig.script->bodyItemEnabled[2] = 1;
         EXPECT_EQ(rig.script->LoadBodyScript(), c.want) << c.what;
+        EXPECT_EQ(rig.LastBox(), c.box) << c.what;
         EXPECT_EQ(rig.script->bodyItemEnabled[2], 0) << c.what;
         EXPECT_EQ(rig.script->currentScriptName, "GameBodyScript") << c.what;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageDlg.h"
+#include "platform/headless/HeadlessMessageDlg.h"
 #include "script/InlineData.h"
 #include "script/QenScriptUnit.h"
 #include "tests/script/ScriptBytes.h"
@@ -73,6 +75,9 @@ public:
 };
 
 struct ScriptRig {
+    // Error boxes are recorded, never shown.
+    HeadlessMessageDlg dialogs;
+    ScopedMessageDlgBackend dialogScope{dialogs};
     std::unique_ptr<QENScript> script = std::make_unique<QENScript>();
     RecordingShell shell;
     RecordingMessages messages;
@@ -106,6 +111,13 @@ struct ScriptRig {
         for (int i = 0; i < limit && r == 0 && !script->currentCursor->RunOut(); ++i) r = script->ExecuteCommand();
         return r;
     }
+    // The texts of the boxes shown so far.
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& b : dialogs.Shown()) texts.push_back(b.text);
+        return texts;
+    }
+    std::string LastBox() const { return dialogs.Shown().empty() ? std::string() : dialogs.Shown().back().text; }
     int32_t& Global(int n) { return script->globals()[size_t(n)]; }
 };
 

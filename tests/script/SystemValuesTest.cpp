@@ -5,6 +5,7 @@
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "script/QenScriptUnit.h"
+#include "tests/script/ScriptRig.h"
 
 namespace qen {
 namespace {
@@ -16,15 +17,12 @@ public:
     LayerGeometry layers[3];
     TypingCounters typing;
     InfoplateStatus plate;
-    int32_t wheel = 0, left = 0, right = 0, nextReadCount = 256;
-    bool packMode = false, fullScreen = false, messageShown = false, cdLoop = false, choicePicture = false;
-    int32_t soundState[5] = {0, 0, 0, 0, 0};
+    int32_t wheel = 0, left = 0, right = 0;
+    std::vector<std::vector<int32_t>> readCountAsks;  // {row, position}
+    bool packMode = false, messageShown = false, cdLoop = false, choicePicture = false;
 
     std::vector<std::vector<int32_t>> layerRects;  // {code, width, height}
-    std::vector<int> appliedChannels;
-    std::vector<int32_t> shownPages;
-    std::vector<uint32_t> backWindows;
-    int redraws = 0, stageUpdates = 0, smoothedMemo = -1;
+    int redraws = 0, smoothedMemo = -1;
 
     int32_t ClientWidth() override { return clientWidth; }
     int32_t ClientHeight() override { return clientHeight; }
@@ -40,32 +38,82 @@ public:
     TypingCounters Typing() override { return typing; }
     int32_t TakeCompletedAlternatives() override { return std::exchange(typing.completedAlternatives, 0); }
     InfoplateStatus Infoplate() override { return plate; }
-    void ShowInfoplatePage(int32_t page) override { shownPages.push_back(page); }
-    int32_t NextMessageReadCount() override { return nextReadCount; }
+    int32_t GetReadCount(int32_t row, int32_t position) override {
+        readCountAsks.push_back({row, position});
+        return position % 7;
+    }
     LayerGeometry Layer(int index) override { return layers[index]; }
     void SetLayerRects(int code, int32_t w, int32_t h) override { layerRects.push_back({code, w, h}); }
-    bool IsFullScreen() override { return fullScreen; }
-    void SetFullScreen(bool full) override { fullScreen = full; }
-    void UpdateStageComposeOnly() override { ++stageUpdates; }
-    void ShowBackWindow(uint32_t flags, uint32_t, uint32_t) override { backWindows.push_back(flags); }
     bool MessageWindowShown() override { return messageShown; }
-    void ShowMessageWindow(bool shown) override { messageShown = shown; }
     void SelectSmoothedMemo(bool smoothed) override { smoothedMemo = smoothed; }
     void RedrawMessageArea() override { ++redraws; }
     bool ChoicePictureLoaded() override { return choicePicture; }
     bool CdDefaultLoop() override { return cdLoop; }
     void SetCdDefaultLoop(bool on) override { cdLoop = on; }
-    int32_t GetSoundState(int channel) override { return soundState[channel]; }
-    void ApplyChannelLevels(int channel) override { appliedChannels.push_back(channel); }
+};
+
+// The neighbours the settings writes reach, recording what they were asked.
+class FakeShell : public ShellServices {
+public:
+    bool fullScreen = false;
+    std::vector<uint32_t> backWindows;
+    bool IsFullScreen() override { return fullScreen; }
+    void SetFullScreen(bool full) override { fullScreen = full; }
+    void ShowBackWindow(uint32_t flags) override { backWindows.push_back(flags); }
+};
+
+class FakeMessages : public MessageServices {
+public:
+    FakeHost* host = nullptr;
+    std::vector<int32_t> shownPages;
+    CommandResult CmdMessageWindowShow(QENScript&, bool show) override {
+        host->messageShown = show;
+        return 0;
+    }
+    CommandResult CmdInfoplatePage(QENScript&, int16_t page) override {
+        shownPages.push_back(page);
+        return 0;
+    }
+};
+
+class FakeEffects : public EffectServices {
+public:
+    std::vector<uint32_t> updates;
+    bool UpdateStage(uint32_t code, uint32_t, int, uint32_t, int) override {
+        updates.push_back(code);
+        return true;
+    }
+};
+
+class FakeMedia : public MediaServices {
+public:
+    int soundState[5] = {0, 0, 0, 0, 0};
+    std::vector<std::vector<int>> applied;  // {channel, left, right}
+    int GetSoundState(QENScript&, int channel) override { return soundState[channel]; }
+    void ApplyChannelLevels(QENScript&, int channel, int left, int right) override {
+        applied.push_back({channel, left, right});
+    }
 };
 
 class SystemValuesTest : public ::testing::Test {
 protected:
-    void SetUp() override { script->systemHost = &host; }
+    void SetUp() override { Attach(*script); }
+    void Attach(QENScript& s) {
+        s.systemHost = &host;
+        s.shell = &shell;
+        s.message = &messages;
+        s.effects = &effects;
+        s.media = &media;
+        messages.host = &host;
+    }
     int32_t Read(uint16_t code) { return script->ReadSystemValue(code); }
     int32_t Write(uint16_t code, int32_t v) { return script->StoreVariable(code, v); }
 
     FakeHost host;
+    FakeShell shell;
+    FakeMessages messages;
+    FakeEffects effects;
+    FakeMedia media;
     std::unique_ptr<QENScript> script = std::make_unique<QENScript>();
 };
 
@@ -83,7 +131,7 @@ TEST_F(SystemValuesTest, UnknownCodesReadMinusOneAndIgnoreWrites) {
 
 TEST_F(SystemValuesTest, OnlyFullScreenAndMessageWindowAskForAYield) {
     EXPECT_EQ(Write(0xE000, 5), 1);
-    EXPECT_TRUE(host.fullScreen);
+    EXPECT_TRUE(shell.fullScreen);
     EXPECT_EQ(Read(0xE000), 1);
     EXPECT_EQ(Write(0xE001, 1), 1);
     EXPECT_EQ(Read(0xE001), 1);
@@ -156,7 +204,7 @@ TEST_F(SystemValuesTest, WritesStoreClampAndReplace) {
     };
     for (const auto& c : cases) {
         script = std::make_unique<QENScript>();
-        script->systemHost = &host;
+        Attach(*script);
         EXPECT_EQ(Write(c.code, c.write), 0) << std::hex << c.code << " := " << std::dec << c.write;
         EXPECT_EQ(Read(c.code), c.readBack) << std::hex << c.code << " := " << std::dec << c.write;
     }
@@ -230,22 +278,25 @@ TEST_F(SystemValuesTest, MessageWindowRedraws) {
 
 TEST_F(SystemValuesTest, ImmediateEffects) {
     Write(0xE002, 1);  // unchanged
-    EXPECT_EQ(host.stageUpdates, 0);
+    EXPECT_TRUE(effects.updates.empty());
     Write(0xE002, 2);
-    EXPECT_EQ(host.stageUpdates, 1);
+    EXPECT_EQ(effects.updates, (std::vector<uint32_t>{2}));  // compose only
 
-    host.soundState[1] = 1;
-    host.soundState[3] = 2;
-    host.soundState[4] = 1;
+    // The stored levels go over as attenuations (100 less the level).
+    script->params.current.soundAttenuation = {10, 20, 30, 40, 50, 60, 70, 80};
+    media.soundState[1] = 1;
+    media.soundState[3] = 3;
+    media.soundState[4] = 1;
     Write(0xE032, 50);
     Write(0xE033, 50);  // channel 2 is silent
     Write(0xE034, 50);
-    EXPECT_EQ(host.appliedChannels, (std::vector<int>{1, 3, 4}));
+    const std::vector<std::vector<int>> applied = {{1, 10, 20}, {3, 50, 60}, {4, 70, 80}};
+    EXPECT_EQ(media.applied, applied);
 
     host.plate.pageCount = 3;
     host.plate.currentPage = 1;
     for (int32_t page : {2, 3, -1, 0}) Write(0xE047, page);
-    EXPECT_EQ(host.shownPages, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(messages.shownPages, (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(Read(0xE047), 1);
 
     host.choicePicture = true;
@@ -257,7 +308,7 @@ TEST_F(SystemValuesTest, ImmediateEffects) {
     EXPECT_EQ(Read(0xE03D), 0);
 
     Write(0xE04A, 0x13);
-    EXPECT_EQ(host.backWindows, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(shell.backWindows, (std::vector<uint32_t>{3}));
 }
 
 TEST_F(SystemValuesTest, LayerPositions) {
@@ -318,7 +369,6 @@ TEST_F(SystemValuesTest, Information) {
     script->infoplateRedrawFlag = 1;
     script->lastMessageReadCount = 4;
     host.plate = {true, false, 6, 0};
-    host.nextReadCount = 9;
 
     struct Case { uint16_t code; int32_t want; };
     const Case cases[] = {
@@ -332,7 +382,7 @@ TEST_F(SystemValuesTest, Information) {
         {0xC020, 1}, {0xC023, 4}, {0xC024, 5}, {0xC025, 0}, {0xC02B, 0},
         {0xC02C, 5}, {0xC02C, 0}, {0xC024, 0},
         {0xC02D, 2}, {0xC02E, 0}, {0xC02F, 1009}, {0xC030, 1000}, {0xC031, 0x40005}, {0xC032, 2195},
-        {0xC033, 1}, {0xC034, 0}, {0xC035, 1}, {0xC036, 6}, {0xC03B, 4}, {0xC03C, 9},
+        {0xC033, 1}, {0xC034, 0}, {0xC035, 1}, {0xC036, 6}, {0xC03B, 4}, {0xC03C, 256},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.code), c.want) << std::hex << c.code;
     host.plate.visible = true;
@@ -342,6 +392,34 @@ TEST_F(SystemValuesTest, Information) {
     MmxAvailable = false;
     EXPECT_EQ(Read(0xC00A), 0);
     MmxAvailable = mmx;
+}
+
+// 0xC03C: the read count of the first message of the main script's chain at
+// or after its current offset, whichever script runs.
+TEST_F(SystemValuesTest, ReadCountOfTheNextMessage) {
+    test::ScriptRig rig;
+    Attach(*rig.script);
+    test::ScriptBytes b;
+    // Two messages (code 12): serial in bytes 4-7, the next link in 9-11.
+    b.Bytes({12, 12, 0, 0, 0, 0, 0, 100, 0, 0, 0, 16})
+        .Cmd(18, {0, 0})
+        .Bytes({12, 12, 0, 0, 0, 0, 0, 101, 0, 0xFF, 0xFF, 0xFF});
+    rig.LoadMain(b);
+    QENScript& s = *rig.script;
+    s.messageChainStart = 0;
+    s.mainReadFlagRow = 3;
+    s.currentCursor = &s.bodyCursor;
+    struct Case { uint32_t offset; int32_t want; };
+    const Case cases[] = {{0, 100 % 7}, {1, 101 % 7}, {16, 101 % 7}, {17, 256}};
+    for (const auto& c : cases) {
+        s.mainCursor.currentOffset = c.offset;
+        EXPECT_EQ(s.ReadSystemValue(0xC03C), c.want) << c.offset;
+    }
+    const std::vector<std::vector<int32_t>> asks = {{3, 100}, {3, 101}, {3, 101}};
+    EXPECT_EQ(host.readCountAsks, asks);
+    s.messageChainStart = -1;
+    s.mainCursor.currentOffset = 0;
+    EXPECT_EQ(s.ReadSystemValue(0xC03C), 256);
 }
 
 TEST_F(SystemValuesTest, InputCountersResetWhenRead) {
@@ -360,14 +438,28 @@ TEST(PlayClock, RunsOnAcrossMidnight) {
     ScopedManualClock clock;
     Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 23, 59, 59, 500, 4});
     auto script = std::make_unique<QENScript>();
-    script->CmdResetPlayClock(1);  // byte 2 not 0: no restart
     script->playClock.Start();
     Clock::OverrideLocalTime(LocalDateTime{2027, 1, 1, 0, 0, 0, 700, 5});
     EXPECT_EQ(script->ReadSystemValue(0xC003), 1);
     EXPECT_EQ(script->ReadSystemValue(0xC004), 120);
     EXPECT_EQ(script->ReadSystemValue(0xC005), 12);
-    script->CmdResetPlayClock(0);
-    EXPECT_EQ(script->ReadSystemValue(0xC004), 0);
+}
+
+// Op 74 restarts the clock only when its byte 2 is 0.
+TEST(PlayClock, RestartCommand) {
+    ScopedManualClock clock;
+    Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 10, 0, 0, 0, 4});
+    test::ScriptRig rig;
+    rig.script->playClock.Start();
+    test::ScriptBytes b;
+    b.Cmd(74, {1, 0}).Cmd(74, {0, 0});
+    rig.LoadMain(b);
+    Clock::OverrideLocalTime(LocalDateTime{2026, 12, 31, 10, 0, 5, 0, 4});
+    EXPECT_EQ(rig.script->ExecuteCommand(), 0);
+    EXPECT_EQ(rig.script->ReadSystemValue(0xC003), 5);
+    EXPECT_EQ(rig.script->ExecuteCommand(), 0);
+    EXPECT_EQ(rig.script->ReadSystemValue(0xC003), 0);
+    EXPECT_EQ(rig.script->mainCursor.currentOffset, 8u);
 }
 
 TEST(PlayTime, CountsWholeSecondsAndKeepsTheRest) {
@@ -391,6 +483,22 @@ TEST(PlayTime, CountsWholeSecondsAndKeepsTheRest) {
     EXPECT_EQ(script->UpdatePlayTime(), 100);
     Clock::Advance(1);
     EXPECT_EQ(script->UpdatePlayTime(), 101);
+}
+
+TEST(PlayTime, SlotWrites) {
+    ScopedManualClock clock(5000);
+    auto script = std::make_unique<QENScript>();
+    Clock::Advance(2500);
+    // The memory slot records the time but leaves the counters as they were.
+    EXPECT_EQ(script->TakeSlotPlayTime(true), 2);
+    EXPECT_EQ(script->lastSaveTime, 7500u);
+    EXPECT_EQ(script->playSeconds, 0);
+    EXPECT_EQ(script->playBase, 5000u);
+    Clock::Advance(600);
+    EXPECT_EQ(script->TakeSlotPlayTime(false), 3);
+    EXPECT_EQ(script->keptPlaySeconds, 0);
+    EXPECT_EQ(script->playSeconds, 3);
+    EXPECT_EQ(script->playBase, 8000u);  // the 100 ms rest is kept
 }
 
 TEST(FileVersion, PacksOneBytePerPart) {

@@ -232,6 +232,9 @@ TEST(ScriptDisassembler, KeepsBytesItCannotReadAsCommands) {
 
     // inline data that would run past the code: the record stays as it is
     ExpectRoundTrip(AssembleScript("picture b:3 b:200 ref:2\nend"));
+    // targets at the very end of the code
+    ExpectRoundTrip(AssembleScript("jump @e\ne:"));
+    ExpectRoundTrip(AssembleScript(".version 2\n.chain @e\ne:"));
 }
 
 TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
@@ -243,8 +246,11 @@ TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
     WriteBE32(&shortCode[8], 1000);
     Bytes noTable = AssembleScript("end");
     noTable.resize(noTable.size() - 2);
+    Bytes cutHeader = AssembleScript(".version 2\nend");
+    cutHeader.resize(40);
     const Case cases[] = {
         {{'-', '-', 'S', 'C', 'R', '-'}, "magic"},
+        {cutHeader, "header runs past"},
         {Bytes(20, 0), "magic"},
         {shortCode, "code size"},
         {noTable, "name table"},

@@ -1,0 +1,63 @@
+// An arbitrary compiled script (".bsd"), loaded as a menu, as the body script
+// and as the main script, and run for a bounded number of commands with the
+// neutral services. Every wait is ended at once so that the run goes on; an
+// end of the game or an error stops it. Nothing may read or write outside
+// the script object's buffers.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/MessageDlg.h"
+#include "script/QenScriptUnit.h"
+#include "tests/support/MemoryScriptFiles.h"
+
+namespace {
+
+constexpr int kCommandBudget = 20000;
+
+// Error boxes are answered at once and kept nowhere.
+class SilentDialogs : public qen::MessageDlgBackend {
+public:
+    int Show(const qen::MessageBoxRequest&) override { return qen::mrOk; }
+    void Beep(qen::BeepKind) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SilentDialogs dialogs;
+    static qen::ScopedMessageDlgBackend scope(dialogs);
+    static auto script = std::make_unique<qen::QENScript>();
+
+    qen::test::MemoryScriptFiles files;
+    const std::vector<uint8_t> bytes(data, data + size);
+    files.Add("GameMenu", bytes);
+    files.Add("GameBodyScript", bytes);
+    files.Add("Main", bytes);
+    script->scriptFiles = &files;
+
+    script->LoadMenuScript(0);
+    script->LoadBodyScript();
+
+    qen::FileRefBytes ref = {0, 0, 0, 1};
+    uint32_t read = 0;
+    if (script->ReadScriptFile(ref, "Main", true, script->mainScriptBuffer, qen::QENScript::kScriptBufferSize, read) != 0)
+        return 0;
+    qen::ScriptFileHeader header;
+    if (!script->SetUpSlotCursor(script->mainCursor, script->mainScriptBuffer, read, header)) return 0;
+    script->currentCursor = &script->mainCursor;
+    script->messageChainStart = int32_t(header.chainStart);
+    script->params.current.callStack.depth = 0;
+    script->systemCallStack.depth = 0;
+    script->runThroughFlag = 0;
+    script->waitState = 0;
+
+    for (int i = 0; i < kCommandBudget; ++i) {
+        const int32_t result = script->ExecuteCommand();
+        if (result == 2 || result == 3) break;
+        script->FindMessageSerial(script->mainCursor.currentOffset);
+    }
+    script->scriptFiles = nullptr;
+    return 0;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The one seam between the program and the system it runs on: a window of
+// the stage's size that shows presented frames, and the input that arrives
+// for it. Two backends implement it: the SDL one (a real window) and the
+// headless one (tests inject input and read the presented frame back).
+// TApplication runs the message loop on top of whichever was chosen.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/TRect.h"
+#include "platform/VirtualKeys.h"
+
+namespace qen {
+
+class MessageDlgBackend;
+class TBitmap;
+
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+struct InputEvent {
+    enum class Type : uint8_t {
+        KeyDown, KeyUp,   // key: virtual key
+        KeyPress,         // ch: the character
+        MouseDown, MouseUp, MouseMove, DblClick,
+        Wheel,            // wheelDelta: 120 per notch, positive away from the user
+        Close,            // the window's close box (or the system asks to quit)
+    };
+    Type type = Type::MouseMove;
+    uint16_t key = 0;
+    char ch = 0;
+    TMouseButton button = mbLeft;
+    TShiftState shift = 0;
+    int32_t x = 0;  // client coordinates
+    int32_t y = 0;
+    int32_t wheelDelta = 0;
+};
+
+// The events of one button press as the main window receives them: a second
+// press of the left button within the double-click time (clicks == 2) arrives
+// as DblClick and then a MouseDown with ssDouble, so that a double click reads
+// Down, Up, DblClick, Down, Up.
+void AppendMousePress(std::vector<InputEvent>& out, TMouseButton button, int clicks, int32_t x, int32_t y,
+                      TShiftState shift);
+
+// The shift-state bit of a mouse button (ssLeft, ssRight, ssMiddle).
+TShiftState ShiftOfButton(TMouseButton button);
+
+struct ScreenInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    int bitsPerPixel = 32;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string_view Name() const = 0;
+
+    // Creates the main window (or resizes it) with a client area of this size.
+    virtual bool OpenWindow(int32_t width, int32_t height) = 0;
+    virtual void SetCaption(std::string_view cp932) = 0;
+
+    // Appends what the system has received to out, without waiting. Key and
+    // button states (IsDown) and the pointer position follow the events as
+    // they are taken here, before any handler sees them.
+    virtual void Poll(std::vector<InputEvent>& out) = 0;
+    // Real clock only: blocks until the system has input or timeoutMs passed.
+    virtual void WaitForInput(uint32_t timeoutMs) = 0;
+    // The time of the next input the backend will produce by itself (the
+    // headless backend's scheduled input), for the manual clock.
+    virtual std::optional<uint32_t> NextScheduledInput() const { return std::nullopt; }
+
+    // Shows area (client coordinates) of frame, a 32- or 24-bit bitmap of the
+    // client's size, in the window.
+    virtual void Present(const TBitmap& frame, const TRect& area) = 0;
+
+    // Whether a key or mouse button (virtual key) is down now.
+    virtual bool IsDown(uint16_t virtualKey) const = 0;
+    // The pointer in client coordinates.
+    virtual TPoint CursorPos() const = 0;
+    virtual ScreenInfo Screen() const = 0;
+
+    // The message boxes and beeps that go with this backend.
+    virtual MessageDlgBackend& Dialogs() = 0;
+};
+
+std::unique_ptr<Backend> MakeHeadlessBackend();   // platform/headless/
+std::unique_ptr<Backend> MakeSdlBackend();        // platform/sdl/; nullptr when no display opens
+
+// QEN_BACKEND=sdl or headless chooses; without it the SDL backend when a
+// display is available, else the headless one. A requested SDL backend that
+// cannot open falls back to headless (the reason goes to stderr).
+std::unique_ptr<Backend> MakeBackend();
+
+}  // namespace qen

@@ -1,0 +1,97 @@
+#pragma once
+// The backend without a display, for tests and for machines without one.
+// Input is injected (at once or at a clock time), key and button states can be
+// held from the start, every presented frame is kept in a client-sized 32-bit
+// bitmap that tests read back, and message boxes are answered from a queue
+// and recorded together with every beep.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/TBitmap.h"
+#include "platform/headless/HeadlessMessageDlg.h"
+
+namespace qen {
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+
+    std::string_view Name() const override { return "headless"; }
+    bool OpenWindow(int32_t width, int32_t height) override;
+    void SetCaption(std::string_view cp932) override { caption_ = std::string(cp932); }
+    void Poll(std::vector<InputEvent>& out) override;
+    void WaitForInput(uint32_t timeoutMs) override;
+    std::optional<uint32_t> NextScheduledInput() const override;
+    void Present(const TBitmap& frame, const TRect& area) override;
+    bool IsDown(uint16_t virtualKey) const override;
+    TPoint CursorPos() const override { return cursor_; }
+    ScreenInfo Screen() const override { return screen_; }
+    MessageDlgBackend& Dialogs() override { return dialogs_; }
+
+    // --- the harness ---
+    void SetScreen(const ScreenInfo& screen) { screen_ = screen; }
+    // A key or button down (or up) from now on without an event: keys held
+    // when the program starts.
+    void Hold(uint16_t virtualKey, bool down = true);
+    // Queued for the next poll.
+    void Inject(const InputEvent& e);
+    void Inject(const std::vector<InputEvent>& events);
+    // Released to the program once the clock reaches timeMs (in order of
+    // time, then of injection).
+    void InjectAt(uint32_t timeMs, const InputEvent& e);
+    void InjectAt(uint32_t timeMs, const std::vector<InputEvent>& events);
+    size_t PendingInput() const { return now_.size() + scheduled_.size(); }
+
+    bool WindowOpen() const { return open_; }
+    const std::string& Caption() const { return caption_; }  // Shift-JIS
+    // What the window shows: black until the first frame is presented.
+    const TBitmap& Frame() const { return frame_; }
+    // 0x00RRGGBB of a shown pixel, 0 outside the window.
+    uint32_t PixelAt(int32_t x, int32_t y) const;
+    int PresentCount() const { return presents_; }
+    TRect LastPresentedArea() const { return lastArea_; }
+    HeadlessMessageDlg& Boxes() { return dialogs_; }
+
+private:
+    void Apply(const InputEvent& e);  // key, button and pointer state
+
+    ScreenInfo screen_{1920, 1080, 32};
+    bool open_ = false;
+    std::string caption_;
+    TBitmap frame_;
+    int presents_ = 0;
+    TRect lastArea_;
+    bool down_[256] = {};
+    TPoint cursor_;
+    std::deque<InputEvent> now_;
+    struct Scheduled {
+        uint32_t time;
+        InputEvent event;
+    };
+    std::deque<Scheduled> scheduled_;  // in order of time, then of injection
+    HeadlessMessageDlg dialogs_;
+};
+
+// Input a test injects: the events a person's action makes.
+namespace headless {
+// Down, the key-press character when the key makes one, Up.
+std::vector<InputEvent> KeyStroke(uint16_t virtualKey, TShiftState shift = 0);
+InputEvent KeyDown(uint16_t virtualKey, TShiftState shift = 0);
+InputEvent KeyUp(uint16_t virtualKey, TShiftState shift = 0);
+InputEvent Char(char ch);
+InputEvent MouseMove(int32_t x, int32_t y, TShiftState shift = 0);
+// Move there, Down, Up.
+std::vector<InputEvent> Click(int32_t x, int32_t y, TMouseButton button = mbLeft);
+// Move there, Down, Up, DblClick, Down (ssDouble), Up.
+std::vector<InputEvent> DoubleClick(int32_t x, int32_t y);
+InputEvent MouseDown(int32_t x, int32_t y, TMouseButton button = mbLeft);
+InputEvent MouseUp(int32_t x, int32_t y, TMouseButton button = mbLeft);
+// delta in 120ths of a notch, at the pointer (x, y).
+InputEvent Wheel(int32_t delta, int32_t x = 0, int32_t y = 0);
+InputEvent CloseRequest();
+}  // namespace headless
+
+}  // namespace qen
