@@ -261,6 +261,12 @@ TEST(ResizeAreaAverage, CapsAndEdges) {
     }
     auto grey = Picture(4, 1, 0, pf8bit);
     EXPECT_FALSE(ResizeAreaAverage(*small, *grey, 1, 1, -1, -1, -1, -1));
+    // A claimed source size and scale far past any picture: capped, no
+    // overflow. At that scale a destination pixel covers (int)(100 / 9000) = 0
+    // hundredths of the source, so every pixel keeps what it had.
+    auto big = Picture(3, 2, 0x00FFFFFF);
+    EXPECT_TRUE(ResizeAreaAverage(*small, *big, 9000, 9000, 2000000000, 2000000000, -1, -1));
+    EXPECT_EQ(Get32(*big, 2, 1), 0x00FFFFFFu);
 }
 
 TEST(MakeGrey8, FormatPaletteAndWidth) {
