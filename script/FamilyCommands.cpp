@@ -26,9 +26,6 @@ CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return Skip
 // Pictures, layers and screen updates.
 CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
-// Sound, CD audio, movies and part animation.
-CommandResult QENScript::RunSoundCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // String buffers, record files, boxes, waits and saved state.
 CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }

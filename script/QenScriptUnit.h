@@ -404,6 +404,10 @@ public:
     // The region record of a mosaic command.
     std::array<uint8_t, kMosaicRegionSize> BuildMosaicRegion(const CommandRecord& rec);
 
+    // The movie rectangle the movie commands keep (left, top, right, bottom).
+    std::array<int32_t, 4> movieRect{};
+    CommandResult MovieCommand(const CommandRecord& rec);
+
     CommandResult LayerWaveCommand(const CommandRecord& rec);
     CommandResult LayerMotionCommand(const CommandRecord& rec);
     CommandResult StreamLineCommand(const CommandRecord& rec);

@@ -103,6 +103,20 @@ public:
     uint32_t mask = 0;
     std::vector<int> stepped;       // channels, in stepping order
     uint32_t endingChannelBits = 0; // channels whose fade ends on this step
+    bool movieOpen = false;
+    std::vector<int32_t> movieRect;
+    std::vector<std::string> calls;
+    int32_t IsMovieOpen(QENScript&) override { return movieOpen; }
+    void SetMovieDisplayRect(QENScript&, int32_t l, int32_t t, int32_t r, int32_t b) override { movieRect = {l, t, r, b}; }
+    int GetSoundState(QENScript&, int channel) override { return channel == 2 ? 3 : 0; }
+    CommandResult CmdStopSound(QENScript&, int channel, int fadeSlot) override {
+        calls.push_back("stop " + std::to_string(channel) + " " + std::to_string(fadeSlot));
+        return 1;
+    }
+    CommandResult CmdSetFadeTime(QENScript&, int slot, int32_t time) override {
+        calls.push_back("fade " + std::to_string(slot) + " " + std::to_string(time));
+        return 0;
+    }
     uint32_t FadeMask() override { return mask; }
     void ClearFadeBit(uint32_t bit) override { mask &= ~bit; }
     bool StepSoundFade(int channel, uint32_t) override {
