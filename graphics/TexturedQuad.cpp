@@ -49,6 +49,9 @@ struct QuadEdge {
     }
 
     void Step() { x += dx, u += du, v += dv; }
+    // k steps at once; within one edge k never passes its height, so the
+    // positions stay between the edge's ends.
+    void Skip(int64_t k) { x += dx * k, u += du * k, v += dv * k; }
 };
 
 }  // namespace
@@ -77,8 +80,9 @@ int DirectBmpControl::DrawTexturedQuad(const DirectBmpControl& source, const std
     // The edge to whichever neighbour turns left of the other is the left one.
     const int e = kNeighbours[top][0], f = kNeighbours[top][1];
     const TPoint& t = corners[top];
-    const int64_t cross = (int64_t(corners[f].x) - t.x) * (int64_t(corners[e].y) - t.y) -
-                          (int64_t(corners[f].y) - t.y) * (int64_t(corners[e].x) - t.x);
+    // 128-bit: the products of two 33-bit differences.
+    const __int128 cross = __int128(int64_t(corners[f].x) - t.x) * (int64_t(corners[e].y) - t.y) -
+                           __int128(int64_t(corners[f].y) - t.y) * (int64_t(corners[e].x) - t.x);
     QuadEdge left, right;
     left.Start(top, cross < 0 ? f : e, corners, texture);
     right.Start(top, cross < 0 ? e : f, corners, texture);
@@ -93,10 +97,17 @@ int DirectBmpControl::DrawTexturedQuad(const DirectBmpControl& source, const std
             else if (right.to == reached)
                 right.Continue(corners, texture);
         }
-        for (int64_t y = sorted[band].y; y < sorted[band + 1].y; ++y) {
+        // Rows above the clip only advance the edges, below it nothing is left.
+        const int64_t bandEnd = sorted[band + 1].y;
+        int64_t y = sorted[band].y;
+        const int64_t skipped = std::clamp<int64_t>(c.Top - y, 0, std::max<int64_t>(bandEnd - y, 0));
+        left.Skip(skipped);
+        right.Skip(skipped);
+        y += skipped;
+        for (; y < bandEnd; ++y) {
+            if (y >= c.Bottom) return 0;
             left.Step();
             right.Step();
-            if (y < c.Top || y >= c.Bottom) continue;
             const int64_t x0 = left.x >> kFraction, x1 = right.x >> kFraction;
             const int64_t n = x1 - x0;
             // A row of no pixels draws nothing (and must not divide by zero).

@@ -142,4 +142,14 @@ char32_t Cp932CharToUtf32(uint16_t code) {
     return table[code];
 }
 
+std::string FoldCp932Case(std::string_view cp932) {
+    std::string out(cp932);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint8_t b = uint8_t(out[i]);
+        if (IsCp932LeadByte(b)) ++i;  // the trail byte may look like a letter
+        else if (b >= 'A' && b <= 'Z') out[i] = char(b - 'A' + 'a');
+    }
+    return out;
+}
+
 }  // namespace qen

@@ -31,4 +31,8 @@ char32_t Cp932CharToUtf32(uint16_t code);
 // True for the bytes that start a two-byte character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool IsCp932LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// ASCII letters A-Z to a-z, leaving trail bytes of two-byte characters alone:
+// the key for comparing Shift-JIS names without letter case.
+std::string FoldCp932Case(std::string_view cp932);
+
 }  // namespace qen

@@ -206,6 +206,11 @@ public:
     int32_t UpdatePlayTime();
     // After a slot load: the loaded play time, counted from now.
     void RestartPlayTime(int32_t seconds);
+    // The play time a slot being written records: the last save time becomes
+    // now and the counters are kept, then updated. For the memory slot the
+    // kept counters come back afterwards, so keeping a state in memory does
+    // not advance the play time.
+    int32_t TakeSlotPlayTime(bool memorySlot);
     // Op 74: when byte 2 of the command is 0 the play clock starts again now.
     CommandResult CmdResetPlayClock(const CommandRecord& rec);
 

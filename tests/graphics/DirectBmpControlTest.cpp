@@ -535,6 +535,27 @@ TEST(DirectBmpControl, TexturedQuadIsCutToClipAndView) {
             EXPECT_EQ(Raw(part, x, y), (x >= 1 && x < 3 && y == 1) ? 0xFF00FF00u : 0u) << x << "," << y;
 }
 
+// Corners at the ends of the coordinate range: no overflow, no walk over
+// billions of rows, only the view's pixels written, each from the texture.
+TEST(DirectBmpControl, TexturedQuadOfExtremeCorners) {
+    Texture texture(4, 4);
+    DirectBmpControl tv;
+    AttachAll(tv, texture);
+    const std::array<TPoint, 4> corners = {TPoint{0, INT32_MIN}, TPoint{INT32_MAX, 0}, TPoint{INT32_MIN, 0},
+                                           TPoint{0, INT32_MAX}};
+    for (const bool exactEnd : {true, false}) {
+        Filled dest(4, 4, pf32bit, 0);
+        DirectBmpControl dv;
+        AttachAll(dv, dest);
+        EXPECT_EQ(dv.DrawTexturedQuad(tv, corners, exactEnd, nullptr, corners), 0);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x) {
+                const uint32_t v = Raw(dest, x, y);
+                EXPECT_TRUE(v == 0 || (v >> 24) == 0xFF) << x << "," << y;
+            }
+    }
+}
+
 // A quadrilateral whose opposite corner is reached before its second
 // neighbour: the edge that reached it goes on to that neighbour, so the last
 // rows narrow to the bottom corner instead of keeping the opposite corner's x.

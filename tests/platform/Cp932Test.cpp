@@ -51,3 +51,16 @@ TEST(Cp932, Utf32ForGlyphLookup) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+TEST(Cp932, FoldCaseLeavesTrailBytesAlone) {
+    // "アA" is 0x83 0x41 'A': the trail byte 0x41 is not a letter.
+    EXPECT_EQ(FoldCp932Case("\x83\x41" "A_Key"), "\x83\x41" "a_key");
+    EXPECT_NE(FoldCp932Case("\x83\x41"), FoldCp932Case("\x83\x61"));
+    EXPECT_EQ(FoldCp932Case("Z\x83"), "z\x83");  // a cut character at the end
+}
+
+}  // namespace
+}  // namespace qen
