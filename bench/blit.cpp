@@ -1,12 +1,14 @@
-// Masked blits and direct-view copies and blends of an 800x600 frame, beside
-// memcpy of the same picture bytes. Bytes per second count the picture's
-// bytes (4 per pixel) for every operation, so the rates compare directly;
-// items per second are pixels.
+// Masked blits and direct-view copies and blends of a stage frame, beside
+// memcpy of the same bytes and beside pixman's closest operation. Bytes per
+// second count the bytes an operation reads plus the bytes it writes, and a
+// memcpy row moves as many (half read, half written), so the rates compare
+// directly; Mpixel/s counts the frame's pixels.
 #include "graphics/BlendTables.h"
 #include "graphics/DirectBmpControl.h"
 #include "graphics/MaskedBlit.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cstring>
 #include <random>
@@ -15,8 +17,14 @@
 namespace qen {
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
+void Report(benchmark::State& state, int64_t pixels, int64_t bytesPerPixel) {
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetBytesProcessed(state.iterations() * pixels * bytesPerPixel);
+    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+int32_t Width(const benchmark::State& state) { return int32_t(state.range(0)); }
+int32_t Height(const benchmark::State& state) { return int32_t(state.range(1)); }
 
 void FillRandom(TBitmap& b, uint32_t seed) {
     std::mt19937 random(seed);
@@ -24,8 +32,8 @@ void FillRandom(TBitmap& b, uint32_t seed) {
         for (size_t i = 0; i < b.RowBytes(); ++i) b.ScanLine(y)[i] = uint8_t(random());
 }
 
-// Every mask byte drawn from a mix like a picture's: whole runs of opaque and
-// transparent bytes, and edges.
+// Mask bytes: 0 all drawn; 1 a mix like a picture's, runs of opaque and
+// transparent bytes and edges between them; 2 random throughout.
 void FillMask(TBitmap& mask, int kind) {
     std::mt19937 random(7);
     for (int32_t y = 0; y < mask.Height(); ++y)
@@ -38,104 +46,146 @@ void FillMask(TBitmap& mask, int kind) {
         }
 }
 
-void Count(benchmark::State& state) {
-    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
-}
+class Form {
+public:
+    Form(bool& flag, bool fast) : flag_(flag), saved_(flag) { flag = fast; }
+    ~Form() { flag_ = saved_; }
 
-void BM_Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> a(size_t(kWidth) * kHeight * 4, 1), b(a.size());
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+void ThreeSizes(benchmark::internal::Benchmark* b) {
+    b->Args({640, 480})->Args({800, 600})->Args({1152, 864})->Unit(benchmark::kMicrosecond);
+}
+void OneSize(benchmark::internal::Benchmark* b) { b->Args({800, 600})->Unit(benchmark::kMicrosecond); }
+
+// memcpy of half the bytes an operation of bytesPerPixel moves.
+void BM_Memcpy(benchmark::State& state, int64_t bytesPerPixel) {
+    const int64_t pixels = int64_t(Width(state)) * Height(state);
+    const size_t bytes = size_t(pixels * bytesPerPixel / 2);
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
     for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    Count(state);
+    Report(state, pixels, bytesPerPixel);
 }
-BENCHMARK(BM_Memcpy);
 
-// Arguments: the mask, 0 all-drawn bytes, 1 a mix of whole and partial bytes,
-// 2 random bytes throughout; the form, 0 plain and 1 fast.
-void BM_MaskedBlit(benchmark::State& state) {
-    TBitmap dest(kWidth, kHeight, pf32bit), picture(kWidth, kHeight, pf32bit), mask(kWidth, kHeight, pf1bit);
+// ---- masked blit: reads the picture, writes the destination --------------
+
+void BM_MaskedBlit(benchmark::State& state, bool fast, int maskKind) {
+    const int32_t w = Width(state), h = Height(state);
+    TBitmap dest(w, h, pf32bit), picture(w, h, pf32bit), mask(w, h, pf1bit);
     FillRandom(picture, 1);
-    FillMask(mask, int(state.range(0)));
-    const bool saved = MmxAvailable;
-    MmxAvailable = state.range(1) == 1;
+    FillMask(mask, maskKind);
+    Form form(MmxAvailable, fast);
     for (auto _ : state) {
-        MaskedBlit(dest, 0, 0, Rect(0, 0, kWidth, kHeight), &mask, picture);
+        MaskedBlit(dest, 0, 0, Rect(0, 0, w, h), &mask, picture);
         benchmark::ClobberMemory();
     }
-    MmxAvailable = saved;
-    Count(state);
+    Report(state, int64_t(w) * h, 8);
 }
-BENCHMARK(BM_MaskedBlit)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 void BM_MaskedBlitNoMask(benchmark::State& state) {
-    TBitmap dest(kWidth, kHeight, pf32bit), picture(kWidth, kHeight, pf32bit);
+    const int32_t w = Width(state), h = Height(state);
+    TBitmap dest(w, h, pf32bit), picture(w, h, pf32bit);
     FillRandom(picture, 1);
     for (auto _ : state) {
-        MaskedBlit(dest, 0, 0, Rect(0, 0, kWidth, kHeight), nullptr, picture);
+        MaskedBlit(dest, 0, 0, Rect(0, 0, w, h), nullptr, picture);
         benchmark::ClobberMemory();
     }
-    Count(state);
+    Report(state, int64_t(w) * h, 8);
 }
-BENCHMARK(BM_MaskedBlitNoMask);
 
-// Argument: the source's bits per pixel; the destination is 32 bits.
-void BM_CopyFrom(benchmark::State& state) {
-    const TPixelFormat format = state.range(0) == 24 ? pf24bit : pf32bit;
-    TBitmap dest(kWidth, kHeight, pf32bit), source(kWidth, kHeight, format);
-    FillRandom(source, 2);
-    DirectBmpControl dv, sv;
-    dv.Attach(dest, 0, kHeight - 1);
-    sv.Attach(source, 0, kHeight - 1);
-    const TRect all = Rect(0, 0, kWidth, kHeight);
+// pixman's closest: an opaque source over the destination through a 1-bit
+// mask (its bit order differs, which changes nothing in the cost).
+void BM_PixmanMaskedBlit(benchmark::State& state) {
+    const int32_t w = Width(state), h = Height(state);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    pixman_image_t* picture = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, nullptr, 0);
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a1, w, h, nullptr, 0);
+    std::mt19937 random(7);
+    auto* maskBytes = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask));
+    for (size_t i = 0; i < size_t(pixman_image_get_stride(mask)) * size_t(h); ++i) {
+        const uint32_t r = random();
+        maskBytes[i] = uint8_t(r % 3 == 0 ? 0x00 : r % 3 == 1 ? 0xFF : r >> 8);
+    }
     for (auto _ : state) {
-        dv.CopyFrom(all, sv, all);
+        pixman_image_composite32(PIXMAN_OP_OVER, picture, mask, dest, 0, 0, 0, 0, 0, 0, w, h);
         benchmark::ClobberMemory();
     }
-    Count(state);
+    pixman_image_unref(mask);
+    pixman_image_unref(picture);
+    pixman_image_unref(dest);
+    Report(state, int64_t(w) * h, 8);
 }
-BENCHMARK(BM_CopyFrom)->Arg(32)->Arg(24);
 
+// ---- direct views ---------------------------------------------------------
+
+struct Views {
+    TBitmap dest, source;
+    DirectBmpControl dv, sv;
+    TRect all;
+    Views(int32_t w, int32_t h, TPixelFormat destFormat, TPixelFormat sourceFormat)
+        : dest(w, h, destFormat), source(w, h, sourceFormat), all(Rect(0, 0, w, h)) {
+        FillRandom(dest, 3);
+        FillRandom(source, 4);
+        dv.Attach(dest, 0, h - 1);
+        sv.Attach(source, 0, h - 1);
+    }
+};
+
+// 32-bit copy: 4 bytes read, 4 written per pixel; from 24 bits 3 read, 4 written.
+void BM_CopyFrom(benchmark::State& state, TPixelFormat sourceFormat) {
+    Views v(Width(state), Height(state), pf32bit, sourceFormat);
+    for (auto _ : state) {
+        v.dv.CopyFrom(v.all, v.sv, v.all);
+        benchmark::ClobberMemory();
+    }
+    Report(state, int64_t(Width(state)) * Height(state), sourceFormat == pf24bit ? 7 : 8);
+}
+
+// Reads both pictures, writes the destination: 12 bytes per pixel.
 void BM_BlendConstant(benchmark::State& state) {
-    TBitmap dest(kWidth, kHeight, pf32bit), source(kWidth, kHeight, pf32bit);
-    FillRandom(dest, 3);
-    FillRandom(source, 4);
-    DirectBmpControl dv, sv;
-    dv.Attach(dest, 0, kHeight - 1);
-    sv.Attach(source, 0, kHeight - 1);
-    const TRect all = Rect(0, 0, kWidth, kHeight);
+    Views v(Width(state), Height(state), pf32bit, pf32bit);
     for (auto _ : state) {
-        dv.BlendConstant(all, sv, all, 100);
+        v.dv.BlendConstant(v.all, v.sv, v.all, 100);
         benchmark::ClobberMemory();
     }
-    Count(state);
+    Report(state, int64_t(Width(state)) * Height(state), 12);
 }
-BENCHMARK(BM_BlendConstant);
 
-// Arguments: the destination's bits per pixel, and for 24 bits 0 the plain
-// and 1 the fast form.
-void BM_BlendAlpha(benchmark::State& state) {
-    const bool deep = state.range(0) == 32;
-    TBitmap dest(kWidth, kHeight, deep ? pf32bit : pf24bit), source(kWidth, kHeight, pf32bit);
-    FillRandom(dest, 5);
-    FillRandom(source, 6);
-    DirectBmpControl dv, sv;
-    dv.Attach(dest, 0, kHeight - 1);
-    sv.Attach(source, 0, kHeight - 1);
-    const TRect all = Rect(0, 0, kWidth, kHeight);
-    const bool saved = DirectMmxAvailable;
-    DirectMmxAvailable = state.range(1) == 1;
+// Into 24 bits: 4 + 3 read, 3 written; into 32 bits: 4 + 4 read, 4 written.
+void BM_BlendAlpha(benchmark::State& state, TPixelFormat destFormat, bool fast) {
+    Views v(Width(state), Height(state), destFormat, pf32bit);
+    Form form(DirectMmxAvailable, fast);
     for (auto _ : state) {
-        dv.BlendAlpha(all, sv, 255, false, all);
+        v.dv.BlendAlpha(v.all, v.sv, 255, false, v.all);
         benchmark::ClobberMemory();
     }
-    DirectMmxAvailable = saved;
-    Count(state);
+    Report(state, int64_t(Width(state)) * Height(state), destFormat == pf24bit ? 10 : 12);
 }
-BENCHMARK(BM_BlendAlpha)->Args({24, 0})->Args({24, 1})->Args({32, 0});
+
+BENCHMARK_CAPTURE(BM_Memcpy, blit_bytes, 8)->Apply(ThreeSizes);
+BENCHMARK_CAPTURE(BM_MaskedBlit, fast_mixed, true, 1)->Apply(ThreeSizes);
+BENCHMARK_CAPTURE(BM_MaskedBlit, plain_mixed, false, 1)->Apply(ThreeSizes);
+BENCHMARK(BM_PixmanMaskedBlit)->Apply(ThreeSizes);
+BENCHMARK_CAPTURE(BM_MaskedBlit, fast_opaque, true, 0)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_MaskedBlit, plain_opaque, false, 0)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_MaskedBlit, fast_random, true, 2)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_MaskedBlit, plain_random, false, 2)->Apply(OneSize);
+BENCHMARK(BM_MaskedBlitNoMask)->Apply(OneSize);
+
+BENCHMARK_CAPTURE(BM_CopyFrom, from32, pf32bit)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_CopyFrom, from24, pf24bit)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_Memcpy, blend_bytes, 12)->Apply(OneSize);
+BENCHMARK(BM_BlendConstant)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAlpha, into24_fast, pf24bit, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAlpha, into24_plain, pf24bit, false)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAlpha, into32, pf32bit, false)->Apply(OneSize);
 
 }  // namespace
 }  // namespace qen

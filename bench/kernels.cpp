@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/AntiJagBlend.h"
 #include "graphics/AreaResize.h"
 #include "graphics/BlendKernels.h"
 #include "graphics/BlendTables.h"
@@ -59,7 +60,8 @@ struct Frame {
 void Report(benchmark::State& state, int64_t pixels, int64_t bytesPerPixel) {
     state.SetItemsProcessed(state.iterations() * pixels);
     state.SetBytesProcessed(state.iterations() * pixels * bytesPerPixel);
-    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 class Form {
@@ -248,12 +250,30 @@ void BM_ResizeAreaAverage(benchmark::State& state) {
 
 void BM_WaveDistort(benchmark::State& state) {
     Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
-    std::vector<uint8_t*> dRows, aRows;
-    const WaveView d = WaveViewOf(*f.d, dRows), a = WaveViewOf(*f.a, aRows);
+    DirectBmpControl d, a;
+    d.Attach(*f.d, 0, f.height - 1);
+    a.Attach(*f.a, 0, f.height - 1);
     const WaveShape shape{.rowSidewaysAmplitude = 12, .columnVerticalAmplitude = 8, .rowSidewaysFrequency = 6,
                           .columnVerticalFrequency = 4, .phase1 = 0.3};
     for (auto _ : state) {
         WaveDistort(d, f.whole, a, f.whole, shape);
+        benchmark::ClobberMemory();
+    }
+    Report(state, f.Pixels(), 8);
+}
+
+// Text blended down from a double-size mask (about a third of it ink): the
+// picture read and written, a quarter of a mask byte per output pixel.
+void BM_BlendAntiJagMask(benchmark::State& state, bool fast) {
+    Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+    TBitmap mask(2 * f.width, 2 * f.height, pf1bit);
+    std::mt19937 random(9);
+    for (int32_t y = 0; y < mask.Height(); ++y)
+        for (size_t i = 0; i < mask.RowBytes(); ++i) mask.ScanLine(y)[i] = uint8_t(random() | random());
+    Form form(fast);
+    const TRect doubled{0, 0, 2 * f.width, 2 * f.height};
+    for (auto _ : state) {
+        BlendAntiJagMask(*f.d, f.whole, mask, doubled, 0x3080F0);
         benchmark::ClobberMemory();
     }
     Report(state, f.Pixels(), 8);
@@ -367,6 +387,8 @@ BENCHMARK(BM_PixmanMaskBlend)->Apply(ThreeSizes);
 BENCHMARK(BM_BlendBySourceAlpha)->Apply(OneSize);
 BENCHMARK(BM_FillRectAlpha)->Apply(OneSize);
 BENCHMARK(BM_MergeMask8)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAntiJagMask, fast, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAntiJagMask, plain, false)->Apply(OneSize);
 
 BENCHMARK_CAPTURE(BM_TiledPatternBlend, fast, true)->Apply(ThreeSizes);
 BENCHMARK_CAPTURE(BM_TiledPatternBlend, plain, false)->Apply(ThreeSizes);

@@ -479,6 +479,7 @@ bool TLADGDecode::DecodeRows(LadgSource& source, const LadgHeader& h, uint64_t r
     if (h.version == 0 || h.version > kLadgMaxVersion) return Fail("its version is not supported");
     const int depth = h.Depth();
     if (!ValidDepth(depth)) return Fail("its colour depth is not supported");
+    if (h.width == 0 || h.height == 0) return Fail("it has no pixels");
     if (!PictureSizeAllowed(h.width, h.height)) return Fail("it is larger than the engine accepts");
     if (depth <= 8 && h.rowBytes < (size_t(h.width) * depth + 7) / 8)
         return Fail("its row bytes are fewer than its width needs");

@@ -41,16 +41,11 @@ inline int64_t Wrap(int64_t v, int64_t n) {
 
 }  // namespace
 
-WaveView WaveViewOf(TBitmap& bitmap, std::vector<uint8_t*>& rows) {
-    rows.resize(size_t(bitmap.Height()));
-    for (int32_t y = 0; y < bitmap.Height(); ++y) rows[size_t(y)] = bitmap.ScanLine(y);
-    return WaveView{bitmap.Width(), bitmap.Height(), BitsPerPixel(bitmap.PixelFormat()), rows};
-}
-
-bool WaveDistort(const WaveView& d, const TRect& dr, const WaveView& s, const TRect& sr, const WaveShape& shape) {
-    if (d.bitsPerPixel != 32 || s.bitsPerPixel != 32) return false;
-    if (d.rows.size() < size_t(std::max(d.height, 0)) || s.rows.size() < size_t(std::max(s.height, 0))) return false;
-    const int32_t w = s.width, h = s.height;
+bool WaveDistort(DirectBmpControl& d, const TRect& dr, const DirectBmpControl& s, const TRect& sr,
+                 const WaveShape& shape) {
+    if (d.BitsPerPixel() != 32 || s.BitsPerPixel() != 32) return false;
+    if (s.Reachable() != s.Bounds()) return false;
+    const int32_t w = s.Width(), h = s.Height();
     if (w <= 0 || h <= 0) return true;
     const bool columnsReversed = (WaveDirection & 1) != 0, rowsReversed = (WaveDirection & 2) != 0;
     const std::vector<int32_t> rowSideways =
@@ -62,13 +57,14 @@ bool WaveDistort(const WaveView& d, const TRect& dr, const WaveView& s, const TR
     const std::vector<int32_t> columnSideways =
         ShiftTable(w, shape.columnSidewaysAmplitude, shape.columnSidewaysFrequency, shape.phase2, columnsReversed);
 
-    // Only the destination pixels inside its view are written.
-    const int64_t xFirst = std::max<int64_t>(0, -int64_t(dr.Left));
-    const int64_t xEnd = std::min<int64_t>(w, int64_t(d.width) - dr.Left);
-    const int64_t yFirst = std::max<int64_t>(0, -int64_t(dr.Top));
-    const int64_t yEnd = std::min<int64_t>(h, int64_t(d.height) - dr.Top);
+    // Only the destination pixels inside its attached rows are written.
+    const TRect& reach = d.Reachable();
+    const int64_t xFirst = std::max<int64_t>(0, int64_t(reach.Left) - dr.Left);
+    const int64_t xEnd = std::min<int64_t>(w, int64_t(reach.Right) - dr.Left);
+    const int64_t yFirst = std::max<int64_t>(0, int64_t(reach.Top) - dr.Top);
+    const int64_t yEnd = std::min<int64_t>(h, int64_t(reach.Bottom) - dr.Top);
     for (int64_t y = yFirst; y < yEnd; ++y) {
-        uint8_t* out = d.rows[size_t(dr.Top + y)];
+        uint8_t* out = d.Row(int32_t(dr.Top + y));
         for (int64_t x = xFirst; x < xEnd; ++x) {
             // The sums and the shifts in 64 bits: two tables near their
             // limits still add exactly, and >> rounds toward minus infinity.
@@ -77,7 +73,7 @@ bool WaveDistort(const WaveView& d, const TRect& dr, const WaveView& s, const TR
             const int64_t sideways = (int64_t(rowSideways[size_t(y)]) + columnSideways[size_t(x)]) >> 16;
             const int64_t vertical = (int64_t(columnVertical[size_t(x)]) + rowVertical[size_t(y)]) >> 16;
             const int64_t sx = Wrap(sr.Left + x + sideways, w), sy = Wrap(sr.Top + y + vertical, h);
-            const uint8_t* in = s.rows[size_t(sy)] + 4 * size_t(sx);
+            const uint8_t* in = s.Row(int32_t(sy)) + 4 * size_t(sx);
             std::memcpy(out + 4 * size_t(dr.Left + x), in, 4);
         }
     }

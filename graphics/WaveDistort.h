@@ -3,26 +3,11 @@
 // of a 32-bit picture in which every row is shifted sideways and every column
 // up or down by cosine tables, the picture wrapping around at its edges.
 #include <cstdint>
-#include <span>
-#include <vector>
 
-#include "platform/TBitmap.h"
+#include "graphics/DirectBmpControl.h"
 #include "platform/TRect.h"
 
 namespace qen {
-
-// What the wave reads of a bitmap view: its size, its bits per pixel and one
-// row pointer per row, row 0 first.
-struct WaveView {
-    int32_t width = 0;
-    int32_t height = 0;
-    int bitsPerPixel = 0;
-    std::span<uint8_t* const> rows;
-};
-
-// A view of the whole bitmap; `rows` receives its row pointers and must
-// outlive the view.
-WaveView WaveViewOf(TBitmap& bitmap, std::vector<uint8_t*>& rows);
 
 // The ten values of one wave. The per-row sideways shift and the per-column
 // vertical shift use phase1, the per-row vertical and per-column sideways
@@ -52,9 +37,10 @@ extern int32_t WaveDirection;
 // (Left + sx, Top + sy) with sx = x + the row's and column's sideways shifts
 // and sy = y + their vertical shifts (16.16 fixed point, rounded down), both
 // wrapped into the source's size. Source coordinates past the view wrap
-// around it too, and destination pixels outside the destination view are
-// not written. False, drawing nothing, unless both views are 32-bit.
-bool WaveDistort(const WaveView& destination, const TRect& destinationRect, const WaveView& source,
+// around it too, and destination pixels outside the destination view's
+// attached rows are not written. False, drawing nothing, unless both views
+// are 32-bit and every row of the source is attached.
+bool WaveDistort(DirectBmpControl& destination, const TRect& destinationRect, const DirectBmpControl& source,
                  const TRect& sourceRect, const WaveShape& shape);
 
 }  // namespace qen

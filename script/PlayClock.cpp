@@ -55,6 +55,18 @@ void QENScript::RestartPlayTime(int32_t seconds) {
     playBase = timeGetTime();
 }
 
+int32_t QENScript::TakeSlotPlayTime(bool memorySlot) {
+    lastSaveTime = timeGetTime();
+    keptPlaySeconds = playSeconds;
+    keptPlayBase = playBase;
+    const int32_t seconds = UpdatePlayTime();
+    if (memorySlot) {
+        playSeconds = keptPlaySeconds;
+        playBase = keptPlayBase;
+    }
+    return seconds;
+}
+
 CommandResult QENScript::CmdResetPlayClock(const CommandRecord& rec) {
     if (rec.U8(2) == 0) playClock.Start();
     return 0;

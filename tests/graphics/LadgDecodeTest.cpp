@@ -335,6 +335,8 @@ TEST(LadgDecode, CorruptPicturesFailCleanly) {
         {"version 0", be16(good, 0, 0), ""},
         {"version 273", be16(good, 0, 273), ""},
         {"depth 7", patched(good, 10, {0x27}), ""},
+        {"width 0", be16(good, 4, 0), ""},
+        {"height 0", be16(good, 6, 0), ""},
         {"width above the cap", be16(good, 4, 9000), ""},
         {"area above the cap", be16(be16(good, 4, 8192), 6, 8192), ""},
         {"row bytes below the row's values", be16(good, 8, 70), ""},

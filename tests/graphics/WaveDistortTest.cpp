@@ -39,12 +39,14 @@ struct WaveRun {
 
 WaveRun Distort(const TBitmap& source, const TRect& sourceRect, const WaveShape& shape, int32_t outWidth = -1,
             int32_t outHeight = -1, const TRect* outRect = nullptr) {
-    WaveRun run{Picture(outWidth < 0 ? source.Width() : outWidth, outHeight < 0 ? source.Height() : outHeight, 0xEE), false};
-    std::vector<uint8_t*> sourceRows, outRows;
-    auto& src = const_cast<TBitmap&>(source);
+    const int32_t width = outWidth < 0 ? source.Width() : outWidth;
+    const int32_t height = outHeight < 0 ? source.Height() : outHeight;
+    WaveRun run{Picture(width, height, 0xEE), false};
+    DirectBmpControl out, in;
+    EXPECT_TRUE(out.Attach(*run.out, 0, run.out->Height() - 1));
+    EXPECT_TRUE(in.Attach(const_cast<TBitmap&>(source), 0, source.Height() - 1));
     const TRect whole{0, 0, run.out->Width(), run.out->Height()};
-    run.result = WaveDistort(WaveViewOf(*run.out, outRows), outRect ? *outRect : whole, WaveViewOf(src, sourceRows),
-                             sourceRect, shape);
+    run.result = WaveDistort(out, outRect ? *outRect : whole, in, sourceRect, shape);
     return run;
 }
 
@@ -126,11 +128,21 @@ TEST(WaveDistort, StaysInsideBothViews) {
     const WaveRun left = Distort(*s, TRect{0, 0, 4, 3}, WaveShape{}, 3, 2, &before);
     EXPECT_EQ(Get32(*left.out, 0, 0), Marked(2, 1));
     EXPECT_EQ(Get32(*left.out, 1, 1), Marked(3, 2));
-    // Only 32-bit views.
+    // Only 32-bit views, and a source with every row attached.
     auto grey = Picture(4, 3, 0, pf8bit);
-    std::vector<uint8_t*> a, b;
-    EXPECT_FALSE(WaveDistort(WaveViewOf(*grey, a), TRect{0, 0, 4, 3}, WaveViewOf(*s, b), TRect{0, 0, 4, 3},
-                             WaveShape{}));
+    DirectBmpControl greyView, sourceView, partView, outView;
+    ASSERT_TRUE(greyView.Attach(*grey, 0, 2));
+    ASSERT_TRUE(sourceView.Attach(*s, 0, 2));
+    EXPECT_FALSE(WaveDistort(greyView, TRect{0, 0, 4, 3}, sourceView, TRect{0, 0, 4, 3}, WaveShape{}));
+    ASSERT_TRUE(partView.Attach(*s, 0, 1));
+    EXPECT_FALSE(WaveDistort(sourceView, TRect{0, 0, 4, 3}, partView, TRect{0, 0, 4, 3}, WaveShape{}));
+    // A destination with some rows attached gets only those.
+    auto out = Picture(4, 3, 0xEE);
+    ASSERT_TRUE(outView.Attach(*out, 1, 1));
+    ASSERT_TRUE(WaveDistort(outView, TRect{0, 0, 4, 3}, sourceView, TRect{0, 0, 4, 3}, WaveShape{}));
+    EXPECT_EQ(Get32(*out, 2, 0), 0xEEu);
+    EXPECT_EQ(Get32(*out, 2, 1), Marked(2, 1));
+    EXPECT_EQ(Get32(*out, 2, 2), 0xEEu);
 }
 
 }  // namespace

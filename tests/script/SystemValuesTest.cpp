@@ -485,6 +485,22 @@ TEST(PlayTime, CountsWholeSecondsAndKeepsTheRest) {
     EXPECT_EQ(script->UpdatePlayTime(), 101);
 }
 
+TEST(PlayTime, SlotWrites) {
+    ScopedManualClock clock(5000);
+    auto script = std::make_unique<QENScript>();
+    Clock::Advance(2500);
+    // The memory slot records the time but leaves the counters as they were.
+    EXPECT_EQ(script->TakeSlotPlayTime(true), 2);
+    EXPECT_EQ(script->lastSaveTime, 7500u);
+    EXPECT_EQ(script->playSeconds, 0);
+    EXPECT_EQ(script->playBase, 5000u);
+    Clock::Advance(600);
+    EXPECT_EQ(script->TakeSlotPlayTime(false), 3);
+    EXPECT_EQ(script->keptPlaySeconds, 0);
+    EXPECT_EQ(script->playSeconds, 3);
+    EXPECT_EQ(script->playBase, 8000u);  // the 100 ms rest is kept
+}
+
 TEST(FileVersion, PacksOneBytePerPart) {
     struct Case { const char* text; uint32_t want; };
     const Case cases[] = {

@@ -472,18 +472,18 @@ private:
 
     // len, len(i), each optionally followed by |bits
     void LengthOperand(int width, bool le, std::string_view value) {
-        std::string_view spec = value.substr(3);
+        std::string_view rest = value.substr(3);
         uint32_t bits = 0;
-        if (size_t bar = spec.find('|'); bar != std::string_view::npos) {
-            int64_t b = NumberOrFail(spec.substr(bar + 1), "flag bits");
+        if (size_t bar = rest.find('|'); bar != std::string_view::npos) {
+            int64_t b = NumberOrFail(rest.substr(bar + 1), "flag bits");
             if (b < 0 || !FitsWidth(b, width)) Fail("flag bits do not fit the field");
             bits = uint32_t(b);
-            spec = spec.substr(0, bar);
+            rest = rest.substr(0, bar);
         }
         size_t item = lengthUses_.size();
-        if (!spec.empty()) {
-            if (spec.front() != '(' || spec.back() != ')') Fail("bad length operand '" + std::string(value) + "'");
-            int64_t n = NumberOrFail(spec.substr(1, spec.size() - 2), "inline item number");
+        if (!rest.empty()) {
+            if (rest.front() != '(' || rest.back() != ')') Fail("bad length operand '" + std::string(value) + "'");
+            int64_t n = NumberOrFail(rest.substr(1, rest.size() - 2), "inline item number");
             if (n < 0) Fail("bad inline item number");
             item = size_t(n);
         }

@@ -65,14 +65,18 @@ public:
 
 private:
     bool ReadHeader() {
-        if (file_.size() < sf::kHeaderSizeV1 ||
+        // The engine's own header reader; it clamps the code size, which a
+        // faithful listing cannot.
+        ScriptFileHeader header;
+        const ScriptHeaderStatus status = ParseScriptHeader(file_, header);
+        if (file_.size() < sf::kMagic.size() ||
             std::string_view(reinterpret_cast<const char*>(file_.data()), sf::kMagic.size()) != sf::kMagic)
             return Error("not a compiled script (no \"--SCR--\" magic)");
+        if (status != ScriptHeaderStatus::kOk) return Error("the header runs past the end of the file");
         version_ = file_[sf::kVersionByte];
-        headerSize_ = sf::HeaderSize(version_);
-        if (file_.size() < headerSize_) return Error("the header runs past the end of the file");
-        codeSize_ = ReadBE32(&file_[sf::kCodeSize]);
-        if (codeSize_ > file_.size() - headerSize_) return Error("the code size runs past the end of the file");
+        headerSize_ = header.headerSize;
+        codeSize_ = header.codeSize;
+        if (codeSize_ != ReadBE32(&file_[sf::kCodeSize])) return Error("the code size runs past the end of the file");
         code_ = file_.subspan(headerSize_, codeSize_);
         const size_t tableAt = headerSize_ + codeSize_;
         if (file_.size() - tableAt < 4) return Error("the name table's length is missing");
@@ -231,6 +235,7 @@ private:
             }
             Line("    " + CommandText(p));
         }
+        if (labels_.count(code_.size())) Line(LabelName(code_.size()) + ":");  // a target at the very end
     }
 
     // The readable form when it gives the command's bytes back, else the typed form.

@@ -42,6 +42,7 @@ constexpr Form kForms[] = {
     {34, "A OP B TARGET"},
     {35, "A OP B TARGET"},
     {38, ""},
+    {48, "LAYER NAME [X Y COUNT]"},
     {84, "[N | @LABEL | \"|\" ITEM...]"},
     {122, "[CAPTION]"},
     {155, ""},
@@ -83,6 +84,7 @@ public:
             case 23: RunThrough(); break;
             case 28: case 29: case 30: case 31: case 32: case 33: Compare(); break;
             case 34: case 35: Evaluate(); break;
+            case 48: Picture(); break;
             case 84: Skip(); break;
             case 122: MenuItem(); break;
             default: Count(0); break;  // the commands without operands
@@ -123,6 +125,17 @@ private:
         }
         if (!IsNumber(t)) Bad("operand", t);
         Put("l:" + t);
+        return true;
+    }
+    // A short operand; true when it is an immediate.
+    bool Short(const std::string& t) {
+        if (IsVariable(t)) {
+            Put("v:" + t);
+            return false;
+        }
+        auto n = ParseScriptNumber(t);
+        if (!n || *n < -0x8000 || *n > 0xFFFF) Bad("operand", t);
+        Put("w:" + t);
         return true;
     }
     void Target(const std::string& t) {
@@ -340,6 +353,24 @@ private:
         Target(in_[3]);
     }
 
+    void Picture() {
+        if (in_.size() != 2 && in_.size() != 5) Usage();
+        auto layer = ParseScriptNumber(in_[0]);
+        if (!layer || *layer < 0 || *layer > 255) Bad("layer code", in_[0]);
+        if (!IsText(in_[1])) Bad("picture name", in_[1]);
+        if (!items_.empty()) throw ScriptTextError{"the picture name is an operand, not an item after '|'"};
+        items_.push_back(in_[1]);
+        Byte(unsigned(*layer));
+        Put("b:len");
+        Put("ref:2");  // the pictures resource type, looked up by name
+        if (in_.size() == 2) return;
+        unsigned flags = 0;
+        for (size_t i = 0; i < 3; ++i)
+            if (Short(in_[2 + i])) flags |= 1u << i;
+        Byte(flags);
+        Byte(0);
+    }
+
     void Skip() {
         Put("w:0");
         if (in_.empty()) {
@@ -409,6 +440,7 @@ public:
                 ok = Length(16) && (rec_[2] & ~3u) == 0 && Long(4, rec_[2] & 1) && Add(OperatorName(rec_[3])) &&
                      Long(8, rec_[2] & 2) && Target(12);
                 break;
+            case 48: ok = Picture(); break;
             case 84: ok = Skip(); break;
             case 122: ok = MenuItem(); break;
             default: ok = Length(4) && Zero(2, 4) && items_.empty(); break;
@@ -526,6 +558,22 @@ private:
         for (size_t i = 0; i < k; ++i)
             if (!Long(8 + 4 * i, rec_[2] & (1u << i))) return false;
         return true;
+    }
+
+    bool Short(size_t at, bool immediate, bool isSigned) {
+        const uint16_t v = ReadBE16(&rec_[at]);
+        if (!immediate) return Var(v);
+        return Add(isSigned ? std::to_string(int16_t(v)) : std::to_string(v));
+    }
+
+    bool Picture() {
+        if ((!Length(8) && !Length(16)) || ReadBE32(&rec_[4]) != 2 || !OneItem()) return false;
+        Add(std::to_string(rec_[2]));
+        Add(ItemText(items_[0]));
+        if (rec_.size() == 8) return true;
+        const uint8_t flags = rec_[14];
+        return (flags & ~7u) == 0 && rec_[15] == 0 && Short(8, flags & 1, true) && Short(10, flags & 2, true) &&
+               Short(12, flags & 4, false);
     }
 
     bool Skip() {

@@ -232,6 +232,9 @@ TEST(ScriptDisassembler, KeepsBytesItCannotReadAsCommands) {
 
     // inline data that would run past the code: the record stays as it is
     ExpectRoundTrip(AssembleScript("picture b:3 b:200 ref:2\nend"));
+    // targets at the very end of the code
+    ExpectRoundTrip(AssembleScript("jump @e\ne:"));
+    ExpectRoundTrip(AssembleScript(".version 2\n.chain @e\ne:"));
 }
 
 TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
@@ -243,8 +246,11 @@ TEST(ScriptDisassembler, RejectsFilesThatAreNoScript) {
     WriteBE32(&shortCode[8], 1000);
     Bytes noTable = AssembleScript("end");
     noTable.resize(noTable.size() - 2);
+    Bytes cutHeader = AssembleScript(".version 2\nend");
+    cutHeader.resize(40);
     const Case cases[] = {
         {{'-', '-', 'S', 'C', 'R', '-'}, "magic"},
+        {cutHeader, "header runs past"},
         {Bytes(20, 0), "magic"},
         {shortCode, "code size"},
         {noTable, "name table"},
@@ -300,6 +306,8 @@ TEST(ScriptAssembler, ReadableFormsMatchTheirTypedSpelling) {
         {"jeq g1 5 0x20", "jeq b:2 b:0 lv:g1 l:5 l:0x20"},
         {"jle 1 2 0", "op33 b:3 b:0 l:1 l:2 l:0"},
         {"jfalse l1 test 4 0", "jfalse b:2 b:11 lv:l1 l:4 l:0"},
+        {"picture 3 \"bg\"", "picture b:3 b:len ref:2 | \"bg\""},
+        {"picture 5 u:\"st\" -4 g7 3", "picture b:5 b:len ref:2 w:-4 v:g7 w:3 b:5 b:0 | u:\"st\""},
         {"skip", "skip w:0 l:0"},
         {"skip 3", "skip w:0 l:3"},
         {"skip | hex:AABB", "skip w:0 l:len | hex:AABB"},
@@ -358,6 +366,8 @@ TEST(ScriptAssembler, ReportsBadReadableOperandsWithTheirLine) {
         {"back: skip @back", 1, "lies before the end of the command"},
         {"skip 4 | hex:00", 1, "not both"},
         {"end 1", 1, "expected: end"},
+        {"picture 3 \"a\" 1 2", 1, "expected: picture LAYER NAME [X Y COUNT]"},
+        {"picture 3 \"a\" 1 2 65536", 1, "bad operand '65536'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,86 @@
+// Writes the seed corpora of the picture fuzz targets into the build folder
+// and replays them through the targets' binaries.
+#include "tests/support/BmpWriter.h"
+#include "tests/support/LagEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qen {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteSeed(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void Replay(const std::string& target, const fs::path& folder) {
+    const fs::path binary = fs::path(QEN_BINARY_DIR) / target;
+    if (!fs::exists(binary)) GTEST_SKIP() << "fuzz target not built";
+    const std::string command = "\"" + binary.string() + "\" \"" + folder.string() + "\" > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << target;
+}
+
+LagImage Gradient(int depth, int32_t width, int32_t height, bool mask) {
+    LagImage image;
+    image.depth = depth;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(LagPixelRowBytes(depth, width) * size_t(height));
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t(i * 5 + i / 7);
+    if (mask) image.mask.assign(size_t(width) * size_t(height), 200);
+    if (depth <= 8) image.palette.assign(768, 0x40);
+    return image;
+}
+
+TEST(PictureFuzzCorpus, LagSeedsReplay) {
+    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_lag";
+    fs::create_directories(folder);
+    LagOptions scrambled;
+    scrambled.key = "FuzzKey";
+    scrambled.blocks = LagBlocks::Mixed;
+    LagOptions strip;
+    strip.viRecord = true;
+    strip.segments = 2;
+    strip.rows = LagRows::Raw;
+    strip.blocks = LagBlocks::Stored;
+    WriteSeed(folder, "rgb-mask", EncodeLag(Gradient(24, 21, 6, true)));
+    WriteSeed(folder, "rgb-scrambled", EncodeLag(Gradient(24, 9, 4, false), scrambled));
+    WriteSeed(folder, "hi-colour-strip", EncodeLag(Gradient(16, 8, 6, false), strip));
+    WriteSeed(folder, "palette-8", EncodeLag(Gradient(8, 12, 3, true)));
+    WriteSeed(folder, "palette-4", EncodeLag(Gradient(4, 12, 3, false), strip));
+    WriteSeed(folder, "palette-1", EncodeLag(Gradient(1, 19, 3, false)));
+    Replay("fuzz_lag", folder);
+}
+
+TEST(PictureFuzzCorpus, BmpSeedsReplay) {
+    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_bmp";
+    fs::create_directories(folder);
+    const struct { TPixelFormat format; BmpWriteOptions options; const char* name; } seeds[] = {
+        {pf1bit, {}, "1-bit"}, {pf4bit, {12, false, false, 0}, "4-bit-core"},
+        {pf8bit, {40, true, false, 16}, "8-bit-top-down"}, {pf15bit, {}, "16-bit"},
+        {pf16bit, {124, false, true, 0}, "16-bit-565-v5"}, {pf24bit, {}, "24-bit"},
+        {pf32bit, {56, false, true, 0}, "32-bit-fields"},
+    };
+    for (const auto& s : seeds) {
+        TBitmap b(7, 3, s.format);
+        WriteSeed(folder, s.name, WriteBmp(b, s.options));
+    }
+    // A run-length 8-bit picture: header of a 4 x 2 bitmap, then runs.
+    std::vector<uint8_t> rle = WriteBmp(TBitmap(4, 2, pf8bit));
+    rle.resize(size_t(rle[10]) | size_t(rle[11]) << 8);
+    rle[30] = 1;
+    for (uint8_t b : {3, 5, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}) rle.push_back(b);
+    WriteSeed(folder, "8-bit-run-length", rle);
+    Replay("fuzz_bmp", folder);
+}
+
+}  // namespace
+}  // namespace qen
