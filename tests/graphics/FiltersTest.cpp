@@ -163,7 +163,8 @@ TEST(BlurRect, RandomPicturesFollowTheKernels) {
                         want |= uint32_t(sum / divisor) << (8 * c);
                     }
                 }
-                ASSERT_EQ(Get32(*p, x, y), want) << "trial " << trial << " type " << int(type) << " at " << x << "," << y;
+                ASSERT_EQ(Get32(*p, x, y), want)
+                    << "trial " << trial << " type " << int(type) << " at " << x << "," << y;
             }
     }
 }
