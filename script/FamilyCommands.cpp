@@ -15,8 +15,7 @@ CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) 
 }
 CommandResult QENScript::ReturnFromNested() { return 0; }
 
-// Typing game, input queries.
-CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
+// Input queries.
 CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // Pictures, layers and screen updates.

@@ -141,6 +141,8 @@ public:
     virtual CommandResult CmdTypingQuery(QENScript&, uint16_t /*missDest*/, int32_t /*finishedDest*/) { return 0; }
     virtual CommandResult CmdTypingEnd(QENScript&) { return 0; }
     virtual void DropTypingProblemCache() {}
+    // Whether the main window holds a problem that FetchTypingProblem read.
+    virtual bool HasFetchedProblem() { return false; }
     // Count mode (number -1 or -2) gives the count; else 0 or more, -2 not found.
     virtual int32_t FetchTypingProblem(QENScript&, int32_t /*number*/, uint32_t /*fileRef*/,
                                        const char* /*name*/) { return -2; }
