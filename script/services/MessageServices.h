@@ -103,6 +103,9 @@ public:
     virtual CommandResult CmdMouse(QENScript&, const CommandRecord&) { return 0; }
     virtual int32_t FindLayoutButton(int32_t /*id*/) { return -1; }
     virtual int32_t FindLayoutPart(int32_t /*id*/) { return -1; }
+    // The previous pointer sample takes the last one; the last becomes the
+    // pointer's position now, in the main window's client coordinates.
+    virtual void SamplePointer() {}
     virtual int32_t MouseTravelDistance() { return 0; }
     virtual int32_t MouseTravelX() { return 0; }
     virtual int32_t MouseTravelY() { return 0; }
