@@ -15,10 +15,6 @@ CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) 
 }
 CommandResult QENScript::ReturnFromNested() { return 0; }
 
-// Message, choice, layout and window commands.
-CommandResult QENScript::RunChoiceCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // Typing game, input queries.
 CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }

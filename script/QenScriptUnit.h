@@ -398,6 +398,20 @@ public:
     CommandResult RunWaitCommand(const CommandRecord& rec);
     CommandResult RunSaveCommand(const CommandRecord& rec);
 
+    // A string operand: the inline text, or a string buffer's text, by the
+    // text and immediate flags. False after the structure error box (inline
+    // text past the code); a bad buffer number shows its box, leaves 3 in the
+    // wait state and gives the empty text.
+    bool GetStringBufferOperand(uint16_t number, bool textFlag, uint32_t inlineLength, bool immediate,
+                                std::string_view& text);
+    // Window families, decoded per command.
+    CommandResult BackLogCommand(const CommandRecord& rec);
+    CommandResult NamePlateCommand(const CommandRecord& rec);
+    CommandResult InfoplateCommand(const CommandRecord& rec);
+    CommandResult MessageWindowCommand(const CommandRecord& rec);
+    // Four flagged shorts from byte i on, their flags from bit k of byte 3 on.
+    void FlaggedRect(const CommandRecord& rec, uint32_t i, unsigned k, int32_t (&out)[4]);
+
     // Stage state the stage and effect commands keep: the last OpeGraph
     // picture (reference, mask flag, name) and the default transition speed.
     static constexpr size_t kOpeGraphNameSize = 38;

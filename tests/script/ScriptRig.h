@@ -33,6 +33,37 @@ public:
         return Next();
     }
     CommandResult CmdClearMessage(QENScript&) override { return Next(); }
+
+    // Window commands, logged as "name args".
+    std::vector<std::string> calls;
+    bool namePlateShown = false;
+    static std::string T(const char* text) { return text ? "\"" + std::string(text) + "\"" : "none"; }
+    CommandResult CmdChoiceAdd(QENScript&, int value, const char* text) override {
+        return Log("choice " + std::to_string(value) + " " + T(text));
+    }
+    CommandResult CmdChoiceInset(QENScript&, bool copy, int32_t l, int32_t t, int32_t r, int32_t b) override {
+        return Log("inset " + std::to_string(copy) + " " + std::to_string(l) + " " + std::to_string(t) + " " +
+                   std::to_string(r) + " " + std::to_string(b));
+    }
+    CommandResult CmdInfoplateText(QENScript&, int slot, const char* text) override {
+        return Log("info " + std::to_string(slot) + " " + T(text));
+    }
+    CommandResult CmdCaptionText(QENScript&, int32_t id, const char* text, const CommandRecord&) override {
+        return Log("caption " + std::to_string(id) + " " + std::to_string(text ? std::strlen(text) : 0));
+    }
+    CommandResult CmdLogAddText(QENScript&, std::string_view text) override {
+        return Log("log \"" + std::string(text) + "\"");
+    }
+    bool NamePlateShown() override { return namePlateShown; }
+    void SetNamePlateShown(bool shown) override { namePlateShown = shown; }
+
+private:
+    CommandResult Log(std::string call) {
+        calls.push_back(std::move(call));
+        return 0;
+    }
+
+public:
     void ShowClickWaitIcon(bool redraw) override { clickIcons += redraw ? 1 : 0; }
     bool TypingMode() override { return typing; }
 
@@ -47,6 +78,10 @@ private:
 
 class RecordingShell : public ShellServices {
 public:
+    std::vector<std::string> menuStates;
+    void SetMenuItemState(int menu, int item, int kind) override {
+        menuStates.push_back(std::to_string(menu) + " " + std::to_string(item) + " " + std::to_string(kind));
+    }
     int32_t pressedButton = -1;
     int prepareCalls = 0;
     bool prepareResult = true;
