@@ -345,6 +345,7 @@ TEST(LadgDecode, CorruptPicturesFailCleanly) {
         {"extension past the picture", be32(good, 28, 0x7FFFFFF0), ""},
         {"last block larger than a block", be32(good, 20, 65537), ""},
         {"last block inflates past its size", be32(good, 20, 100), ""},
+        {"data size smaller than the header", be32(good, 16, 5), ""},
         {"data size cuts the last block", be32(good, 16, uint32_t(good.size() - 1)), ""},
         {"more rows than the stream holds", be16(good, 6, 11), ""},
         {"deflated block corrupt", patched(good, firstBlock + 10, {0xFF, 0xFF, 0xFF, 0xFF}), ""},
