@@ -21,7 +21,6 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) { return Ski
 
 // Typing game, input queries.
 CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // Pictures, layers, screen updates and effects.
 CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
@@ -31,10 +30,7 @@ CommandResult QENScript::RunStageEffectCommand(const CommandRecord& rec) { retur
 CommandResult QENScript::RunSoundCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // String buffers, record files, boxes, waits and saved state.
-CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunMessageBoxCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // The quit sequence: without the windows and the save data, the game only ends.

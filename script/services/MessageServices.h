@@ -96,6 +96,10 @@ public:
     virtual int32_t MouseTravelDistance() { return 0; }
     virtual int32_t MouseTravelX() { return 0; }
     virtual int32_t MouseTravelY() { return 0; }
+    // The previous pointer sample := the last; the last := the pointer now.
+    virtual void SamplePointer() {}
+    // True when some layout button is visible and clickable.
+    virtual bool AnyLayoutButtonClickable() { return false; }
 
     // Back log: the command family decodes its own sub-codes.
     virtual CommandResult CmdBackLog(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
