@@ -15,19 +15,11 @@ CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) 
 }
 CommandResult QENScript::ReturnFromNested() { return 0; }
 
-// Message, choice, layout and window commands.
-CommandResult QENScript::RunChoiceCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // Typing game, input queries.
 CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
-// Pictures, layers, screen updates and effects.
+// Pictures, layers and screen updates.
 CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunStageEffectCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
-// Sound, CD audio, movies and part animation.
-CommandResult QENScript::RunSoundCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // String buffers, record files, boxes, waits and saved state.
 CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
