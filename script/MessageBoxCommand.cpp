@@ -60,7 +60,7 @@ CommandResult QENScript::ShowQuestionBox(uint16_t ref, int boxType, uint8_t butt
 
 CommandResult QENScript::RunMessageBoxCommand(const CommandRecord& rec) {
     const uint8_t form = rec.U8(2) & 0xC0;
-    std::string text;
+    std::string_view text;
     switch (form) {
     case 0x00:
         if (!GetStringBufferOperand(rec.U16(4), rec.Bit(3, 6), rec.U8(7), !rec.Bit(3, 7), text)) return 3;

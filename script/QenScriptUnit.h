@@ -161,15 +161,6 @@ public:
     static constexpr uint32_t kStringBufferCapacity = 1024;
     std::array<std::unique_ptr<LittleString, LittleStringDelete>, kStringBufferCount> stringBuffers;
 
-    // A text operand: an inline text of inlineLength bytes behind the record
-    // (direct and immediate; the cursor moves past it), buffer `field`
-    // (direct only; above 63 the invalid-buffer box, the wait state 3 and the
-    // empty text), buffer field AND 63 (immediate only) or the buffer a
-    // variable's value AND 63 names. The text is a copy, so a command that
-    // writes the buffer it read keeps the text. False only after the
-    // structure error box (an inline text past the end of the code).
-    bool GetStringBufferOperand(uint16_t field, bool direct, uint32_t inlineLength, bool immediate,
-                                std::string& text);
     // A buffer-number operand: direct, the field itself (above 63 the
     // invalid-buffer box and -1); else a variable's value AND 63.
     int GetStringBufferNumber(uint16_t field, bool direct);

@@ -59,31 +59,6 @@ CommandResult QENScript::SetStringBuffer(int number, std::string_view text) {
     return 0;
 }
 
-bool QENScript::GetStringBufferOperand(uint16_t field, bool direct, uint32_t inlineLength, bool immediate,
-                                       std::string& text) {
-    text.clear();
-    if (direct && immediate) {
-        if (inlineLength == 0) return true;
-        std::string_view inlineText;
-        if (!TakeInlineText(inlineLength, inlineText)) return false;
-        text.assign(inlineText);
-        return true;
-    }
-    int number;
-    if (direct) {
-        if (field >= kStringBufferCount) {
-            ShowScriptError(*this, kInvalidBufferText);
-            waitState = 3;
-            return true;
-        }
-        number = field;
-    } else {
-        number = (immediate ? int32_t(field) : ReadVariable(field)) & 63;
-    }
-    text.assign(StringBufferText(number));
-    return true;
-}
-
 int QENScript::GetStringBufferNumber(uint16_t field, bool direct) {
     if (!direct) return ReadVariable(field) & 63;
     if (field < kStringBufferCount) return field;
@@ -99,18 +74,28 @@ std::string QENScript::SaveSlotTitle(int /*slot*/) { return {}; }
 
 namespace {
 
+// A text operand copied out of its buffer (or the script), so that a command
+// writing the buffer it read still has the text.
+bool TextOperand(QENScript& s, uint16_t field, bool direct, uint32_t inlineLength, bool immediate,
+                 std::string& text) {
+    std::string_view view;
+    const bool ok = s.GetStringBufferOperand(field, direct, inlineLength, immediate, view);
+    text.assign(view);
+    return ok;
+}
+
 // Code 88: target := source.
 CommandResult SetCommand(QENScript& s, const CommandRecord& rec) {
     std::string source;
-    if (!s.GetStringBufferOperand(rec.U16(6), rec.Bit(2, 6), rec.U8(3), rec.Bit(2, 0), source)) return 3;
+    if (!TextOperand(s, rec.U16(6), rec.Bit(2, 6), rec.U8(3), rec.Bit(2, 0), source)) return 3;
     return s.SetStringBuffer(s.GetStringBufferNumber(rec.U16(4), rec.Bit(2, 7)), source);
 }
 
 // Code 89: target := A (when asked), then the separator and B appended.
 CommandResult JoinCommand(QENScript& s, const CommandRecord& rec) {
     std::string a, b;
-    if (!s.GetStringBufferOperand(rec.U16(6), rec.Bit(2, 6), rec.U8(10), rec.Bit(2, 0), a)) return 3;
-    if (!s.GetStringBufferOperand(rec.U16(8), rec.Bit(2, 5), rec.U8(11), rec.Bit(2, 1), b)) return 3;
+    if (!TextOperand(s, rec.U16(6), rec.Bit(2, 6), rec.U8(10), rec.Bit(2, 0), a)) return 3;
+    if (!TextOperand(s, rec.U16(8), rec.Bit(2, 5), rec.U8(11), rec.Bit(2, 1), b)) return 3;
     const int target = s.GetStringBufferNumber(rec.U16(4), rec.Bit(2, 7));
     if (target == -1) return 3;
     if (rec.Bit(2, 3)) s.SetStringBuffer(target, a);
@@ -130,8 +115,8 @@ CommandResult JoinCommand(QENScript& s, const CommandRecord& rec) {
 // texts lie B first, then A, each that long.
 CommandResult CompareCommand(QENScript& s, const CommandRecord& rec) {
     std::string a, b;
-    if (!s.GetStringBufferOperand(rec.U16(8), rec.Bit(2, 6), rec.U8(11), rec.Bit(2, 1), b)) return 3;
-    if (!s.GetStringBufferOperand(rec.U16(6), rec.Bit(2, 7), rec.U8(11), rec.Bit(2, 0), a)) return 3;
+    if (!TextOperand(s, rec.U16(8), rec.Bit(2, 6), rec.U8(11), rec.Bit(2, 1), b)) return 3;
+    if (!TextOperand(s, rec.U16(6), rec.Bit(2, 7), rec.U8(11), rec.Bit(2, 0), a)) return 3;
     s.StoreVariable(rec.U16(4), SjisSameText(a, b) ? 1 : 0);
     return 0;
 }
@@ -177,7 +162,7 @@ CommandResult FormatCommand(QENScript& s, const CommandRecord& rec) {
         const uint8_t flags = rec.U8(at);
         const uint16_t value = rec.U16(at + 1);
         if (flags & 0x40) {
-            if (!s.GetStringBufferOperand(value, flags & 0x80, value, flags & 0x01, texts[i])) return 3;
+            if (!TextOperand(s, value, flags & 0x80, value, flags & 0x01, texts[i])) return 3;
             args[i] = FormatArg::Of(std::string_view(texts[i]));
         } else {
             args[i] = FormatArg::Of((flags & 0x01) ? int32_t(value) : s.ReadVariable(value));
@@ -213,7 +198,7 @@ CommandResult MeasureCommand(QENScript& s, const CommandRecord& rec) {
         const bool immediate = rec.Bit(2, i);
         if (rec.Bit(4, i)) {
             std::string text;
-            if (!s.GetStringBufferOperand(field, rec.Bit(3, i), field, immediate, text)) return 3;
+            if (!TextOperand(s, field, rec.Bit(3, i), field, immediate, text)) return 3;
             if (i == 0) first = std::move(text);
         } else if (!immediate) {
             s.ReadVariable(field);
