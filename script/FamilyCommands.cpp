@@ -15,14 +15,10 @@ CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) 
 }
 CommandResult QENScript::ReturnFromNested() { return 0; }
 
-// Typing game, input queries.
-CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // Pictures, layers and screen updates.
 CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
-// String buffers, record files, boxes, waits and saved state.
-CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
+// Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // The quit sequence: without the windows and the save data, the game only ends.

@@ -436,6 +436,9 @@ public:
     // wait state and gives the empty text.
     bool GetStringBufferOperand(uint16_t number, bool textFlag, uint32_t inlineLength, bool immediate,
                                 std::string_view& text);
+    // Typing-game families.
+    CommandResult TypingPhrasesCommand(const CommandRecord& rec);
+    CommandResult TypingProblemDataCommand(const CommandRecord& rec);
     // Window families, decoded per command.
     CommandResult BackLogCommand(const CommandRecord& rec);
     CommandResult NamePlateCommand(const CommandRecord& rec);

@@ -54,6 +54,15 @@ public:
     CommandResult CmdLogAddText(QENScript&, std::string_view text) override {
         return Log("log \"" + std::string(text) + "\"");
     }
+    CommandResult CmdTypingPhrase(QENScript&, int index, const char* reading, const char* display) override {
+        return Log("phrase " + std::to_string(index) + " " + T(reading) + " " + T(display));
+    }
+    CommandResult CmdTypingStart(QENScript&, int count, bool hasReading) override {
+        return Log("start " + std::to_string(count) + " " + std::to_string(hasReading));
+    }
+    CommandResult CmdTypingProblem(QENScript&, const char* reading, const char* display) override {
+        return Log("problem " + T(reading) + " " + T(display));
+    }
     bool NamePlateShown() override { return namePlateShown; }
     void SetNamePlateShown(bool shown) override { namePlateShown = shown; }
 
