@@ -15,9 +15,6 @@ CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) 
 }
 CommandResult QENScript::ReturnFromNested() { return 0; }
 
-// Pictures, layers and screen updates.
-CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
