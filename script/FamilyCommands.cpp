@@ -28,9 +28,4 @@ void QENScript::WriteExtraSlot() {}
 
 void QENScript::RefreshVariableViewer() {}
 
-// The definition pass: menu and body items are recorded once it exists; until
-// then a script defines none and loads.
-bool QENScript::DefineMenuItems(int /*menu*/, std::string_view /*name*/) { return true; }
-bool QENScript::DefineBodyItems(std::string_view /*name*/) { return true; }
-
 }  // namespace qen

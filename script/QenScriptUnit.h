@@ -353,6 +353,11 @@ public:
     void PointCursorAt(ScriptCursor& cursor, const uint8_t* buffer, const ScriptFileHeader& header);
 
     // Definition pass over the current cursor's script: false after its error box.
+    // One step over a command without running it: what it was.
+    enum class DefinitionStep { kBad, kOther, kMenuItem, kBodyItem, kSpecialItem };
+    // caption: receives a menu item's caption; itemIndex: where a body or
+    // special item goes (a body script is being walked).
+    DefinitionStep StepDefinition(std::string_view* caption, int* itemIndex);
     bool DefineMenuItems(int menu, std::string_view name);
     bool DefineBodyItems(std::string_view name);
     std::array<int32_t, kMenuCount> menuItemCounts{};
