@@ -34,6 +34,7 @@ namespace qen {
 
 class LittleString;
 class TBitmap;
+struct ConfigBlock;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
 };
@@ -160,10 +161,41 @@ public:
     static constexpr uint32_t kStringBufferCapacity = 1024;
     std::array<std::unique_ptr<LittleString, LittleStringDelete>, kStringBufferCount> stringBuffers;
 
+    // A buffer-number operand: direct, the field itself (above 63 the
+    // invalid-buffer box and -1); else a variable's value AND 63.
+    int GetStringBufferNumber(uint16_t field, bool direct);
+    // Sets a buffer to text, cut to 1,023 bytes; 3 for -1 (and after the
+    // invalid-buffer box for any other number outside 0..63), else 0.
+    CommandResult SetStringBuffer(int number, std::string_view text);
+    // Appends with the same cut.
+    void AppendToStringBuffer(int number, std::string_view text);
+    std::string_view StringBufferText(int number) const;
+    // The title of save slot n; empty until the save data holds one.
+    std::string SaveSlotTitle(int slot);
+
+    // ---------------------------------------------------------------------
+    // Waits and message boxes
+    // ---------------------------------------------------------------------
+    // The click wait: 0x100000E, or 0 when skip mode lets it pass (force
+    // waits in skip mode too).
+    CommandResult CmdClickWait(bool force);
+    // A layout-button wait whose button id goes to ref.
+    CommandResult CmdWaitLayoutButton(uint16_t ref);
+    CommandResult CmdWaitSound(uint16_t channel);
+    CommandResult CmdWaitSeconds(uint32_t seconds);
+    // A timed wait of count x 10 ms that a click cuts; the outcome goes to ref.
+    CommandResult CmdWaitTimedClick(int32_t count, uint16_t ref);
+    // Modal boxes with the run step paused; both give 1.
+    CommandResult ShowNoticeBox(int boxType, std::string_view text);
+    CommandResult ShowQuestionBox(uint16_t ref, int boxType, uint8_t buttons, std::string_view text);
+
     // ---------------------------------------------------------------------
     // Saveable state
     // ---------------------------------------------------------------------
     OParams params{this};
+    // The game's configuration, installed by the main window (titles, keys,
+    // the slot count).
+    const ConfigBlock* configBlock = nullptr;
 
     // ---------------------------------------------------------------------
     // Variables and operators
@@ -465,6 +497,9 @@ void ShowScriptError(QENScript& script, std::string_view text);
 // Backslash-n to CR LF, walking by Shift-JIS characters (the error box and
 // the script's own message boxes).
 std::string ExpandMessageEscapes(std::string_view text);
+
+// True while any key of the keyboard (not a mouse button) is held.
+bool IsAnyKeyDown();
 
 // The packed program version of a dotted version text.
 uint32_t PackFileVersion(std::string_view text);
