@@ -52,7 +52,9 @@ TEST(SettingsStore, RoundTripInBothForms) {
         SettingsRig r(ini);
         SetSomeValues(r.form());
         ASSERT_TRUE(r.form().WriteSettingsStore(r.form().script));
-        if (ini) EXPECT_TRUE(Files().IsFile(r.iniPath())) << "made in the documents folder";
+        if (ini) {
+            EXPECT_TRUE(Files().IsFile(r.iniPath())) << "made in the documents folder";
+        }
 
         // Read back into a fresh state.
         TForm1& f = r.form();
