@@ -404,6 +404,26 @@ TEST(LadgDecode, CorruptPicturesFailCleanly) {
     EXPECT_TRUE(decoder.LastError().empty());
 }
 
+TEST(LadgDecode, RowsWiderThanTheScanlineAreCutToIt) {
+    // An 8-bit picture 16 pixels wide whose header claims 40 colour bytes a
+    // row: the scanline takes its own 16 bytes, nothing past them.
+    LagOptions options;
+    options.rows = LagRows::Raw;
+    LagLayout layout = LayOutLag(MakeImage(8, 16, 2, false), options);
+    layout.header.rowBytes = 40;
+    layout.stream.clear();
+    for (uint8_t y = 0; y < 2; ++y) {
+        std::vector<uint8_t> row(40);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i + 10 * y);
+        AppendLagRow(layout.stream, 0, row);
+    }
+    TLADGDecode decoder;
+    TBitmap image;
+    ASSERT_TRUE(decoder.DecodeBytes(AssembleLag(layout, options), true, "", image, nullptr)) << decoder.LastError();
+    EXPECT_EQ(image.RowBytes(), 16u);
+    EXPECT_EQ(image.ScanLine(1)[15], 25);
+}
+
 TEST(LadgDecode, FailuresNameThePicture) {
     test::TempFolder folder;
     const std::vector<uint8_t> good = EncodeLag(MakeImage(24, 8, 8, false));
