@@ -15,12 +15,7 @@ CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) 
 }
 CommandResult QENScript::ReturnFromNested() { return 0; }
 
-// Pictures, layers and screen updates.
-CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
-// String buffers, record files, boxes, waits and saved state.
-CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
+// Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // The quit sequence: without the windows and the save data, the game only ends.
@@ -32,10 +27,5 @@ bool QENScript::SlotTablesExist() const { return false; }
 void QENScript::WriteExtraSlot() {}
 
 void QENScript::RefreshVariableViewer() {}
-
-// The definition pass: menu and body items are recorded once it exists; until
-// then a script defines none and loads.
-bool QENScript::DefineMenuItems(int /*menu*/, std::string_view /*name*/) { return true; }
-bool QENScript::DefineBodyItems(std::string_view /*name*/) { return true; }
 
 }  // namespace qen

@@ -27,6 +27,7 @@
 #include "script/ScriptFileSource.h"
 #include "script/services/EffectServices.h"
 #include "script/services/MediaServices.h"
+#include "script/services/PictureServices.h"
 #include "script/services/MessageServices.h"
 #include "script/services/ShellServices.h"
 
@@ -34,6 +35,7 @@ namespace qen {
 
 class LittleString;
 class TBitmap;
+struct ConfigBlock;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
 };
@@ -160,10 +162,41 @@ public:
     static constexpr uint32_t kStringBufferCapacity = 1024;
     std::array<std::unique_ptr<LittleString, LittleStringDelete>, kStringBufferCount> stringBuffers;
 
+    // A buffer-number operand: direct, the field itself (above 63 the
+    // invalid-buffer box and -1); else a variable's value AND 63.
+    int GetStringBufferNumber(uint16_t field, bool direct);
+    // Sets a buffer to text, cut to 1,023 bytes; 3 for -1 (and after the
+    // invalid-buffer box for any other number outside 0..63), else 0.
+    CommandResult SetStringBuffer(int number, std::string_view text);
+    // Appends with the same cut.
+    void AppendToStringBuffer(int number, std::string_view text);
+    std::string_view StringBufferText(int number) const;
+    // The title of save slot n; empty until the save data holds one.
+    std::string SaveSlotTitle(int slot);
+
+    // ---------------------------------------------------------------------
+    // Waits and message boxes
+    // ---------------------------------------------------------------------
+    // The click wait: 0x100000E, or 0 when skip mode lets it pass (force
+    // waits in skip mode too).
+    CommandResult CmdClickWait(bool force);
+    // A layout-button wait whose button id goes to ref.
+    CommandResult CmdWaitLayoutButton(uint16_t ref);
+    CommandResult CmdWaitSound(uint16_t channel);
+    CommandResult CmdWaitSeconds(uint32_t seconds);
+    // A timed wait of count x 10 ms that a click cuts; the outcome goes to ref.
+    CommandResult CmdWaitTimedClick(int32_t count, uint16_t ref);
+    // Modal boxes with the run step paused; both give 1.
+    CommandResult ShowNoticeBox(int boxType, std::string_view text);
+    CommandResult ShowQuestionBox(uint16_t ref, int boxType, uint8_t buttons, std::string_view text);
+
     // ---------------------------------------------------------------------
     // Saveable state
     // ---------------------------------------------------------------------
     OParams params{this};
+    // The game's configuration, installed by the main window (titles, keys,
+    // the slot count).
+    const ConfigBlock* configBlock = nullptr;
 
     // ---------------------------------------------------------------------
     // Variables and operators
@@ -294,6 +327,7 @@ public:
     MessageServices* message = &neutralMessage_;
     EffectServices* effects = &neutralEffects_;
     MediaServices* media = &neutralMedia_;
+    PictureServices* pictures = &neutralPictures_;
     ScriptFileSource* scriptFiles = &neutralScriptFiles_;
 
     // Reads a compiled script (its name's extension made ".bsd") from the
@@ -319,6 +353,11 @@ public:
     void PointCursorAt(ScriptCursor& cursor, const uint8_t* buffer, const ScriptFileHeader& header);
 
     // Definition pass over the current cursor's script: false after its error box.
+    // One step over a command without running it: what it was.
+    enum class DefinitionStep { kBad, kOther, kMenuItem, kBodyItem, kSpecialItem };
+    // caption: receives a menu item's caption; itemIndex: where a body or
+    // special item goes (a body script is being walked).
+    DefinitionStep StepDefinition(std::string_view* caption, int* itemIndex);
     bool DefineMenuItems(int menu, std::string_view name);
     bool DefineBodyItems(std::string_view name);
     std::array<int32_t, kMenuCount> menuItemCounts{};
@@ -448,6 +487,7 @@ private:
     MessageServices neutralMessage_;
     EffectServices neutralEffects_;
     MediaServices neutralMedia_;
+    PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
 
     int32_t* LocalSlot(uint16_t number);
@@ -460,6 +500,9 @@ void ShowScriptError(QENScript& script, std::string_view text);
 // Backslash-n to CR LF, walking by Shift-JIS characters (the error box and
 // the script's own message boxes).
 std::string ExpandMessageEscapes(std::string_view text);
+
+// True while any key of the keyboard (not a mouse button) is held.
+bool IsAnyKeyDown();
 
 // The packed program version of a dotted version text.
 uint32_t PackFileVersion(std::string_view text);

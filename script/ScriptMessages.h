@@ -2,6 +2,9 @@
 // The texts of the script engine's own error boxes, as Shift-JIS bytes.
 // Each line's comment shows the text.
 
+#include <string>
+#include <string_view>
+
 namespace qen {
 
 // ありえないコマンド情報を発見しました
@@ -40,5 +43,13 @@ inline constexpr char kBodyBadCommandText[] = "\x83{\x83" "f\x83" "B\x83X\x83N\x
 inline constexpr char kBodyTooManyItemsText[] = "\x83{\x83" "f\x83" "B\x83X\x83N\x83\x8a\x83v\x83g\x92\x86\x82\xc5\x81" "A8\x8c\xc2\x88\xc8\x8f\xe3\x82\xcc\x83{\x83" "f\x83" "B\x8d\x80\x96\xda\x82\xf0\x92\xe8\x8b`\x82\xb5\x82\xe6\x82\xa4\x82\xc6\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7";
 // ボディスクリプト中で、1個以上のスペシャル項目を定義しようとしています
 inline constexpr char kBodyTooManySpecialText[] = "\x83{\x83" "f\x83" "B\x83X\x83N\x83\x8a\x83v\x83g\x92\x86\x82\xc5\x81" "A1\x8c\xc2\x88\xc8\x8f\xe3\x82\xcc\x83X\x83y\x83V\x83\x83\x83\x8b\x8d\x80\x96\xda\x82\xf0\x92\xe8\x8b`\x82\xb5\x82\xe6\x82\xa4\x82\xc6\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7";
+
+// An error text that names a script: head, the name, then "’）".
+inline std::string WithQuotedName(std::string_view head, std::string_view name) {
+    std::string text(head);
+    text += name;
+    text += kNameCloseText;
+    return text;
+}
 
 }  // namespace qen
