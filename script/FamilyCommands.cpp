@@ -9,12 +9,6 @@
 
 namespace qen {
 
-// Script files and nested scripts.
-CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) {
-    return SkipInlineData(*this, rec);
-}
-CommandResult QENScript::ReturnFromNested() { return 0; }
-
 // Message, choice, layout and window commands.
 CommandResult QENScript::RunChoiceCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
@@ -46,10 +40,5 @@ bool QENScript::SlotTablesExist() const { return false; }
 void QENScript::WriteExtraSlot() {}
 
 void QENScript::RefreshVariableViewer() {}
-
-// The definition pass: menu and body items are recorded once it exists; until
-// then a script defines none and loads.
-bool QENScript::DefineMenuItems(int /*menu*/, std::string_view /*name*/) { return true; }
-bool QENScript::DefineBodyItems(std::string_view /*name*/) { return true; }
 
 }  // namespace qen

@@ -286,6 +286,31 @@ public:
     uint8_t bodyButtonVisibilityOption = 0;
 
     // ---------------------------------------------------------------------
+    // Script files and nested scripts
+    // ---------------------------------------------------------------------
+    // Starts a script file: the jump form replaces the main script, the call
+    // form runs it as the nested system script. At most five arguments are
+    // taken. A script that cannot be read leaves the running scripts, their
+    // locals and names as they were; false after its error box.
+    bool StartScript(FileRefBytes fileRef, std::string_view name, const int32_t* args, int count, bool call);
+    // Starts a menu item (never item 0, the menu's title) as a nested script.
+    bool RunMenuItem(int menu, int item);
+    // Starts body item index (0..7) or the special item (index 0): 1 started;
+    // 0 not (no such item, or a nested script runs); -1 no special item.
+    int RunBodyItem(int index, bool special);
+    // The first nesting's set-up, and undoing its screen and menu effects.
+    void EnterNested();
+    void LeaveNested();
+    // The main script's name and call depth when the first nesting began:
+    // whatever ends the nesting brings them back.
+    std::string nestedMainScriptName;
+    int32_t nestedMainCallDepth = 0;
+    // A script being started is read here first and swapped with its slot's
+    // buffer once it has proved to be a script.
+    std::unique_ptr<uint8_t[]> scratchScriptBlock;
+    uint8_t* scratchScriptBuffer = nullptr;
+
+    // ---------------------------------------------------------------------
     // Loader, definition pass, dispatcher and run loop
     // ---------------------------------------------------------------------
     // Neighbour services; the neutral ones until the main window installs its
@@ -329,6 +354,17 @@ public:
     uint32_t specialItemOffset = 0;
     int32_t bodyItemCount = 0;
     int32_t specialItemCount = 0;
+    // One step of the definition pass over the current cursor's script:
+    // kDefinitionBadCommand, kDefinedMenuItem (caption, when asked for, gets
+    // the caption text), kDefinedBodyItem or kDefinedSpecialItem (itemIndex,
+    // when given, gets the item's number), or 0 for any other command. A
+    // record or its inline data running past the end of the code is a bad
+    // command, so the pass always moves forward and always ends.
+    static constexpr int kDefinitionBadCommand = -1;
+    static constexpr int kDefinedMenuItem = 1;
+    static constexpr int kDefinedBodyItem = 4;
+    static constexpr int kDefinedSpecialItem = 5;
+    int DefinitionStep(std::string_view* caption, int* itemIndex);
 
     // One run step from the idle pass.
     void RunStep();
