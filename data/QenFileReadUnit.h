@@ -53,7 +53,8 @@ class QENFile {
 public:
     // topFolder: the folder loose data is read from before a mount (a POSIX
     // path); its parent holds "Ex_data". packName: the archive's file name,
-    // "QENDatas.pck" when null.
+    // "QENDatas.pck" when null. settings: the format constants, as
+    // FormatSettingsFromEnvironment() gives them at start-up.
     explicit QENFile(const std::string& topFolder, const char* packName = nullptr, FormatSettings settings = {});
     virtual ~QENFile();
     QENFile(const QENFile&) = delete;

@@ -119,7 +119,13 @@ bool BlendAntiJagMaskPlain(DirectBmpControl& d, const TRect& rect, const DirectB
         const uint8_t* upper = m.Row(2 * (s.sy + j));
         const uint8_t* lower = m.Row(2 * (s.sy + j) + 1);
         for (int32_t i = 0; i < s.width; ++i) {
-            const int index = CellIndex(upper, lower, int64_t(s.sx) + i);
+            // A whole mask byte pair of background is four pixels left alone.
+            const int64_t x = int64_t(s.sx) + i;
+            if ((x & 3) == 0 && i + 4 <= s.width && (upper[x >> 2] & lower[x >> 2]) == 0xFF) {
+                i += 3;
+                continue;
+            }
+            const int index = CellIndex(upper, lower, x);
             if (index != 15) BlendPixel(row + 4 * i, lanes, index);
         }
     }

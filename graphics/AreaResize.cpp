@@ -39,6 +39,10 @@ int64_t WeightAt(const Span& s, int64_t i) { return i == s.last ? s.lastWeight :
 
 bool UsableScale(double scale) { return std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale; }
 
+// (int)(size * scale), truncated; sizes far past the 1,024 cap are held
+// below the int range first.
+int32_t ScaledSize(int32_t size, double scale) { return int32_t(std::min(size * scale, 1e9)); }
+
 }  // namespace
 
 bool ResizeAreaAverage(const TBitmap& source, TBitmap& destination, double horizontalScale, double verticalScale,
@@ -50,13 +54,13 @@ bool ResizeAreaAverage(const TBitmap& source, TBitmap& destination, double horiz
     if (sourceWidth <= 0 || sourceHeight <= 0) return false;
     if (destinationWidth == -1) {
         if (!UsableScale(horizontalScale)) return false;
-        destinationWidth = int32_t(sourceWidth * horizontalScale);
+        destinationWidth = ScaledSize(sourceWidth, horizontalScale);
     } else {
         horizontalScale = double(destinationWidth) / sourceWidth;
     }
     if (destinationHeight == -1) {
         if (!UsableScale(verticalScale)) return false;
-        destinationHeight = int32_t(sourceHeight * verticalScale);
+        destinationHeight = ScaledSize(sourceHeight, verticalScale);
     } else {
         verticalScale = double(destinationHeight) / sourceHeight;
     }

@@ -168,7 +168,8 @@ void CycleTintRowFast(uint8_t* out, const uint8_t* a, int n, const int32_t* colo
     for (; i + 4 <= n; i += 4) {
         const __m128i pixels = Load(a + 4 * i);
         // At most 510 per lane; the saturating pack is the clamp to 255.
-        Store(out + 4 * i, _mm_packus_epi16(tint(_mm_unpacklo_epi8(pixels, zero)), tint(_mm_unpackhi_epi8(pixels, zero))));
+        const __m128i low = tint(_mm_unpacklo_epi8(pixels, zero)), high = tint(_mm_unpackhi_epi8(pixels, zero));
+        Store(out + 4 * i, _mm_packus_epi16(low, high));
     }
     CycleTintRowPlain(out + 4 * i, a + 4 * i, n - i, colour);
 }

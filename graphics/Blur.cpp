@@ -107,11 +107,14 @@ void SlideColumns(const RowRing& ring, int radius, uint16_t* column, size_t stri
     }
 }
 
-// The 7x7 box's columns: the 5x5 box's plus rows -3 and +3.
-void WidenColumns(const RowRing& ring, const uint16_t* inner, uint16_t* outer, size_t stride) {
+// The 7x7 box's columns (the 5x5 box's plus rows -3 and +3) and the sum of
+// both boxes' columns, which the inner 5 columns of the 7x7 kernel share.
+void WidenColumns(const RowRing& ring, const uint16_t* inner, uint16_t* outer, uint16_t* both, size_t stride) {
     for (size_t j = 0; j < stride; j += kLanes) {
         const __m128i ends = _mm_add_epi16(Widen(ring.Row(-3) + j), Widen(ring.Row(3) + j));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(outer + j), _mm_add_epi16(Load16(inner + j), ends));
+        const __m128i wide = _mm_add_epi16(Load16(inner + j), ends);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outer + j), wide);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(both + j), _mm_add_epi16(Load16(inner + j), wide));
     }
 }
 
@@ -125,15 +128,21 @@ inline __m128i BoxAt(const uint16_t* column, size_t j, int radius) {
 
 // One output row into out (bytes, padded): the boxes, the centre's extra
 // weight and the exact division.
-void BlurredRow(const Kernel& k, const RowRing& ring, const uint16_t* inner, const uint16_t* outer, uint8_t* out,
-                size_t bytes) {
+void BlurredRow(const Kernel& k, const RowRing& ring, const uint16_t* inner, const uint16_t* outer,
+                const uint16_t* both, uint8_t* out, size_t bytes) {
     const __m128i multiplier = _mm_set1_epi16(int16_t(k.multiplier));
     const __m128i centreWeight = _mm_set1_epi16(int16_t(k.centre));
     const __m128i shift = _mm_cvtsi32_si128(k.shift);
     const uint8_t* centre = ring.Row(0) + 4 * kMargin;
     for (size_t j = 0; j < bytes; j += kLanes) {
-        __m128i sum = BoxAt(inner, j, k.inner);
-        if (k.outer) sum = _mm_add_epi16(sum, BoxAt(outer, j, kMargin));
+        __m128i sum;
+        if (k.outer) {
+            // 5x5 and 7x7 boxes: both boxes' columns -2..2, the 7x7's -3 and +3.
+            sum = _mm_add_epi16(BoxAt(both, j, k.inner),
+                                _mm_add_epi16(Load16(outer + j), Load16(outer + j + 8 * kMargin)));
+        } else {
+            sum = BoxAt(inner, j, k.inner);
+        }
         sum = _mm_add_epi16(sum, _mm_mullo_epi16(Widen(centre + j), centreWeight));
         const __m128i quotient = _mm_srl_epi16(_mm_mulhi_epu16(sum, multiplier), shift);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(quotient, quotient));
@@ -167,7 +176,7 @@ bool BlurRect(TBitmap& bitmap, const TRect& rect, uint8_t type) {
     auto source = [&](int32_t i) { return bitmap.ScanLine(r.Top + i) + 4 * size_t(r.Left); };
     // Rows past the rectangle's bottom stay black, however few rows it has.
     for (int k = 0; k < kMargin; ++k) ring.Load(k, k < height ? source(k) : nullptr, bytes);
-    std::vector<uint16_t> inner(stride), outer(stride);
+    std::vector<uint16_t> inner(stride), outer(stride), both(stride);
     std::vector<uint8_t> out(stride);
     for (int32_t i = 0; i < height; ++i) {
         ring.Load(kMargin, i + kMargin < height ? source(i + kMargin) : nullptr, bytes);
@@ -175,8 +184,8 @@ bool BlurRect(TBitmap& bitmap, const TRect& rect, uint8_t type) {
             ColumnSums(ring, kernel.inner, inner.data(), stride);
         else
             SlideColumns(ring, kernel.inner, inner.data(), stride);
-        if (kernel.outer) WidenColumns(ring, inner.data(), outer.data(), stride);
-        BlurredRow(kernel, ring, inner.data(), outer.data(), out.data(), bytes);
+        if (kernel.outer) WidenColumns(ring, inner.data(), outer.data(), both.data(), stride);
+        BlurredRow(kernel, ring, inner.data(), outer.data(), both.data(), out.data(), bytes);
         StoreColours(source(i), out.data(), width);
         ring.Advance();
     }

@@ -15,7 +15,9 @@ int32_t Narrow(int64_t v) {
 
 }  // namespace
 
-KernelArea AreaOf(const TRect& rect, const TBitmap& bitmap) { return KernelArea{rect, bitmap.Width(), bitmap.Height()}; }
+KernelArea AreaOf(const TRect& rect, const TBitmap& bitmap) {
+    return KernelArea{rect, bitmap.Width(), bitmap.Height()};
+}
 
 KernelSpan ClipAligned(std::initializer_list<KernelArea> areas) {
     int64_t x0 = 0, y0 = 0;

@@ -94,7 +94,8 @@ bool RunCellBlend(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar
         const CellColumns c = CellRange(base, int64_t(cells.size()), left, s.width);
         if (c.first >= c.last) return;
         weights.resize(size_t(c.last - c.first));
-        for (int32_t x = c.first; x < c.last; ++x) weights[size_t(x - c.first)] = cells[size_t(base + ((left + x) >> 1))];
+        for (int32_t x = c.first; x < c.last; ++x)
+            weights[size_t(x - c.first)] = cells[size_t(base + ((left + x) >> 1))];
         const size_t at = 4 * size_t(c.first);
         blend(s.y0 + y, r.d + at, r.a + at, r.b + at, c.last - c.first, weights.data());
     });

@@ -101,6 +101,9 @@ void TApplication::Dispatch(const InputEvent& e) {
     case T::KeyDown: {
         uint16_t key = e.key;
         main_->OnKeyDown(key, e.shift);
+        // Alt+F4 that the window left alone asks to close it, as the
+        // system's own handling of the key does.
+        if (key == VK_F1 + 3 && (e.shift & ssAlt)) CloseMainWindow();
         break;
     }
     case T::KeyUp: {
@@ -228,6 +231,11 @@ int16_t TApplication::GetAsyncKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey > 0xFF) return 0;
     TakeInput();  // the queue keeps the events; the states follow them
     return backend_->IsDown(uint16_t(virtualKey)) ? int16_t(0x8000) : int16_t(0);
+}
+
+TPoint TApplication::CursorPos() {
+    TakeInput();
+    return backend_->CursorPos();
 }
 
 bool TApplication::RunFor(uint32_t ms) {

@@ -29,7 +29,9 @@ namespace qen {
 class TTimer;
 
 // What the main window does with its input. Coordinates are client
-// coordinates. The defaults ignore everything and allow a close.
+// coordinates (the wheel's position too). The defaults ignore everything and
+// allow a close. A key down of Alt+F4 that OnKeyDown leaves non-zero closes
+// the window (through OnCloseQuery); setting it to 0 keeps the window open.
 class WindowEvents {
 public:
     virtual ~WindowEvents() = default;
@@ -92,6 +94,8 @@ public:
     // 0x8000 while the key or button is down. Takes the system's pending
     // events first, so a wait for a button's release sees the release.
     int16_t GetAsyncKeyState(int virtualKey);
+    // The pointer in client coordinates now (pending events taken first).
+    TPoint CursorPos();
 
     // For tests under the manual clock: runs the loop for ms of clock time (or
     // until it terminates). False when it ended early.

@@ -44,6 +44,10 @@ public:
 
 // The name the engine's timing code uses.
 inline uint32_t timeGetTime() { return Clock::Now(); }
+// The clock is already millisecond-exact here: asking for a finer timer
+// resolution has nothing to change and always succeeds (0).
+inline uint32_t timeBeginPeriod(uint32_t) { return 0; }
+inline uint32_t timeEndPeriod(uint32_t) { return 0; }
 
 // Restores the real clock and clears the date override when a test ends.
 class ScopedManualClock {

@@ -207,13 +207,13 @@ std::string RegistryStore::Serialise() const {
     std::map<Path, std::string> shown;  // the escaped path of each key, built from its parents
     for (const auto& [folded, key] : keys_) {
         std::string path = Escape(key.name);
-        if (folded.size() > 1) path = shown[Path(folded.begin(), folded.end() - 1)] + "\\" + path;
+        if (folded.size() > 1) path = std::string(shown[Path(folded.begin(), folded.end() - 1)]).append("\\").append(path);
         shown[folded] = path;
-        out += "[" + path + "]\n";
+        out.append("[").append(path).append("]\n");
         for (const auto& [name, value] : key.values) {
-            out += "\"" + Escape(name) + "\"=";
+            out.append("\"").append(Escape(name)).append("\"=");
             if (value.type == RegValue::Type::String) {
-                out += "s:" + Escape(value.text);
+                out.append("s:").append(Escape(value.text));
             } else {
                 char hex[9];
                 std::snprintf(hex, sizeof hex, "%08X", value.number);

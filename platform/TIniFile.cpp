@@ -120,7 +120,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view name, std:
     CheckWritable(section, name, value);
     const std::string s = FoldCp932Case(Trim(section));
     const std::string n = FoldCp932Case(Trim(name));
-    const std::string text = std::string(Trim(name)) + "=" + std::string(value);
+    std::string text(Trim(name));
+    text.append("=").append(value);
     dirty_ = true;
     if (const size_t i = IndexOf(section, name); i != kNone) {
         lines_[i].text = text;
@@ -141,7 +142,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view name, std:
     }
     if (!seen) {
         Line header;
-        header.text = "[" + std::string(Trim(section)) + "]";
+        header.text.append("[").append(Trim(section)).append("]");
         header.section = s;
         header.header = true;
         lines_.push_back(std::move(header));

@@ -9,25 +9,11 @@
 
 namespace qen {
 
-// Message, choice, layout and window commands.
-CommandResult QENScript::RunChoiceCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
-// Typing game, input queries.
-CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
-// Pictures, layers, screen updates and effects.
+// Pictures, layers and screen updates.
 CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunStageEffectCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
-// Sound, CD audio, movies and part animation.
-CommandResult QENScript::RunSoundCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // String buffers, record files, boxes, waits and saved state.
 CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunMessageBoxCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 

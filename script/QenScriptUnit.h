@@ -382,6 +382,14 @@ public:
     int32_t ShortOperand(const CommandRecord& rec, uint32_t i, bool immediate) {
         return immediate ? int32_t(rec.U16(i)) : ReadVariable(rec.U16(i));
     }
+    // A short operand whose immediate flag is bit k of byte 3.
+    int32_t FlaggedShort(const CommandRecord& rec, uint32_t i, unsigned k) {
+        return ShortOperand(rec, i, rec.Bit(3, k));
+    }
+    // A short operand the layout calls signed: an immediate is sign-extended.
+    int32_t SignedShort(const CommandRecord& rec, uint32_t i, bool immediate) {
+        return immediate ? int32_t(rec.S16(i)) : ReadVariable(rec.U16(i));
+    }
     // The structure error box; 3.
     CommandResult StructureError();
     // Moves the current cursor past n bytes of inline data: 0, or 3 after the
@@ -425,6 +433,42 @@ public:
     CommandResult RunMessageBoxCommand(const CommandRecord& rec);
     CommandResult RunWaitCommand(const CommandRecord& rec);
     CommandResult RunSaveCommand(const CommandRecord& rec);
+
+    // A string operand: the inline text, or a string buffer's text, by the
+    // text and immediate flags. False after the structure error box (inline
+    // text past the code); a bad buffer number shows its box, leaves 3 in the
+    // wait state and gives the empty text.
+    bool GetStringBufferOperand(uint16_t number, bool textFlag, uint32_t inlineLength, bool immediate,
+                                std::string_view& text);
+    // Typing-game families.
+    CommandResult TypingPhrasesCommand(const CommandRecord& rec);
+    CommandResult TypingProblemDataCommand(const CommandRecord& rec);
+    // Window families, decoded per command.
+    CommandResult BackLogCommand(const CommandRecord& rec);
+    CommandResult NamePlateCommand(const CommandRecord& rec);
+    CommandResult InfoplateCommand(const CommandRecord& rec);
+    CommandResult MessageWindowCommand(const CommandRecord& rec);
+    // Four flagged shorts from byte i on, their flags from bit k of byte 3 on.
+    void FlaggedRect(const CommandRecord& rec, uint32_t i, unsigned k, int32_t (&out)[4]);
+
+    // Stage state the stage and effect commands keep: the last OpeGraph
+    // picture (reference, mask flag, name) and the default transition speed.
+    static constexpr size_t kOpeGraphNameSize = 38;
+    FileRefBytes opeGraphRef{};
+    uint8_t opeGraphMaskFlag = 0;
+    std::array<char, kOpeGraphNameSize> opeGraphName{};
+    uint8_t defaultTransitionSpeed = 0;
+    static constexpr size_t kMosaicRegionSize = 48;
+    // The region record of a mosaic command.
+    std::array<uint8_t, kMosaicRegionSize> BuildMosaicRegion(const CommandRecord& rec);
+
+    // The movie rectangle the movie commands keep (left, top, right, bottom).
+    std::array<int32_t, 4> movieRect{};
+    CommandResult MovieCommand(const CommandRecord& rec);
+
+    CommandResult LayerWaveCommand(const CommandRecord& rec);
+    CommandResult LayerMotionCommand(const CommandRecord& rec);
+    CommandResult StreamLineCommand(const CommandRecord& rec);
 
     // Game end and the extra slot written after a script error.
     void EndGame();

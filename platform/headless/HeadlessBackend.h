@@ -18,6 +18,10 @@ namespace qen {
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend();
+    // The headless backend behind b, or nullptr when b is another.
+    static HeadlessBackend* Of(Backend& b) {
+        return b.Name() == "headless" ? static_cast<HeadlessBackend*>(&b) : nullptr;
+    }
 
     std::string_view Name() const override { return "headless"; }
     bool OpenWindow(int32_t width, int32_t height) override;

@@ -67,7 +67,9 @@ public:
         if (!window_) {
             window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
             if (!window_) return false;
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+            // No vertical sync: the engine paces its frames by the clock, and a
+            // present that waits for the display would stretch every effect.
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) return false;
             dialogs_.SetOwner(window_);

@@ -73,7 +73,7 @@ int SdlMessageDlg::Show(const MessageBoxRequest& request) {
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         // No box could be shown (no display): the player still learns of it.
-        SDL_Log("%s: %s", caption.c_str(), text.c_str());
+        SDL_Log("%s: %s (no message box: %s)", caption.c_str(), text.c_str(), SDL_GetError());
         return buttons.front().buttonid;
     }
     return pressed < 0 ? mrNone : pressed;

@@ -27,11 +27,16 @@ public:
     virtual bool LayerMotionRunOn() { return false; }
     virtual void SetLayerMotionRunOn(bool /*on*/) {}
     virtual bool LayerMotionsEnded() { return true; }
+    // While set, the next screen update's overlay transitions use the
+    // OpeGraph picture; the mosaic region takes it as its shape.
+    virtual bool OpeGraphPending() { return false; }
+    virtual void ClearOpeGraphPending() {}
 
     virtual CommandResult FillBackground(QENScript&, int /*r*/, int /*g*/, int /*b*/) { return 0; }
     virtual CommandResult CmdColourFilter(QENScript&, int /*kind*/, int /*layers*/, const CommandRecord* /*rec*/) { return 0; }
     virtual CommandResult CmdBlurLayers(QENScript&, int /*kind*/, int /*layers*/) { return 0; }
-    // region: the 48-byte mosaic region record.
+    // region: the 48-byte mosaic region record; layers 1 or 12 the
+    // background, 5 and 6 the overlays.
     virtual CommandResult CmdMosaicRegion(QENScript&, const uint8_t* /*region*/, int /*layers*/) { return 0; }
     virtual void CmdRedrawStage(QENScript&, int /*speed*/) {}
     virtual void CmdRedrawStageTwin(QENScript&, int /*speed*/) {}

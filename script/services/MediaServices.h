@@ -53,6 +53,8 @@ public:
     virtual CommandResult CmdMoviePause(QENScript&) { return 0; }
     virtual CommandResult CmdMovieRewind(QENScript&) { return 0; }
     virtual int32_t IsMovieOpen(QENScript&) { return 0; }
+    // The open player's display rectangle (left, top, right, bottom).
+    virtual void SetMovieDisplayRect(QENScript&, int32_t /*l*/, int32_t /*t*/, int32_t /*r*/, int32_t /*b*/) {}
 
     // Part animation: the family decodes its own sub-codes.
     virtual CommandResult CmdAnimation(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }

@@ -8,6 +8,7 @@
 // commands give 0). The window code derives from it and overrides what it
 // provides. Texts are Shift-JIS; a null text means "no text".
 #include <cstdint>
+#include <string_view>
 
 #include "script/CommandRecord.h"
 #include "script/InlineData.h"
@@ -46,6 +47,12 @@ public:
     virtual CommandResult CmdNamePlateFont(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdNamePlateColours(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdNamePlateText(QENScript&, const char* /*text*/) { return 0; }
+    // The name plate's shown flag, and its redraw with a speaker's name
+    // (whether it drew); the Faceplate's visible flag.
+    virtual bool NamePlateShown() { return false; }
+    virtual void SetNamePlateShown(bool /*shown*/) {}
+    virtual bool SetNamePlate(std::string_view /*speaker*/, bool /*shown*/) { return false; }
+    virtual void SetFaceplateVisible(bool /*visible*/, bool /*redraw*/) {}
     virtual CommandResult CmdFaceplateFrame(QENScript&, int /*frame*/) { return 0; }
     virtual CommandResult CmdFaceplateReserve(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdFaceplateShow(QENScript&, bool /*shown*/) { return 0; }
@@ -85,7 +92,10 @@ public:
     virtual CommandResult CmdCaptionColours(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdAlignCaption(QENScript&, int32_t /*id*/, int32_t /*reference*/) { return 0; }
     virtual CommandResult CmdShowLayoutItem(QENScript&, int /*kind*/, bool /*visible*/, int32_t /*id*/) { return 0; }
-    virtual CommandResult CmdFillAreaRect(QENScript&, const CommandRecord&) { return 0; }
+    // rect: the four rectangle values; colour 0xRRGGBB as the record orders
+    // the bytes; mode: the command's byte 2, which says what is set.
+    virtual CommandResult CmdFillAreaRect(QENScript&, int32_t /*id*/, const int32_t (&/*rect*/)[4], bool /*redraw*/,
+                                          uint8_t /*alpha*/, uint32_t /*colour*/, uint8_t /*mode*/) { return 0; }
     virtual CommandResult CmdGlyph(QENScript&, int32_t /*id*/, int32_t /*frame*/, bool /*redraw*/, int /*mode*/) { return 0; }
     virtual CommandResult CmdGlyphSegment(QENScript&, int32_t /*id*/, int /*mode*/) { return 0; }
     virtual CommandResult CmdGetButtonFrame(QENScript&, int32_t /*id*/, uint16_t /*dest*/) { return 0; }
@@ -93,13 +103,37 @@ public:
     virtual CommandResult CmdMouse(QENScript&, const CommandRecord&) { return 0; }
     virtual int32_t FindLayoutButton(int32_t /*id*/) { return -1; }
     virtual int32_t FindLayoutPart(int32_t /*id*/) { return -1; }
+    // The previous pointer sample takes the last one; the last becomes the
+    // pointer's position now, in the main window's client coordinates.
+    virtual void SamplePointer() {}
     virtual int32_t MouseTravelDistance() { return 0; }
     virtual int32_t MouseTravelX() { return 0; }
     virtual int32_t MouseTravelY() { return 0; }
 
-    // Back log: the command family decodes its own sub-codes.
-    virtual CommandResult CmdBackLog(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    // Back log.
+    virtual CommandResult CmdLogOn(QENScript&) { return 0; }
+    virtual CommandResult CmdLogOff(QENScript&) { return 0; }
+    virtual CommandResult CmdLogSkipNext(QENScript&) { return 0; }
+    virtual CommandResult CmdLogStop(QENScript&) { return 0; }
+    virtual CommandResult CmdLogResume(QENScript&) { return 0; }
     virtual CommandResult CmdLogClear(QENScript&) { return 0; }
+    virtual CommandResult CmdLogSave(QENScript&) { return 0; }
+    virtual CommandResult CmdLogLoad(QENScript&) { return 0; }
+    virtual CommandResult CmdLogAddText(QENScript&, std::string_view /*text*/) { return 0; }
+    // buffer: a string buffer number as the command gives it (checked here).
+    virtual CommandResult CmdLogGetEntry(QENScript&, int32_t /*buffer*/, int32_t /*index*/) { return 0; }
+    virtual CommandResult CmdLogView(QENScript&, bool /*open*/) { return 0; }
+    virtual CommandResult CmdLogGetUsed(QENScript&, uint16_t /*dest*/) { return 0; }
+    virtual CommandResult CmdLogGetSize(QENScript&, uint16_t /*dest*/) { return 0; }
+    virtual CommandResult CmdLogGetCount(QENScript&, uint16_t /*dest*/) { return 0; }
+    virtual CommandResult CmdLogSetDropSize(QENScript&, int32_t /*size*/) { return 0; }
+    virtual CommandResult CmdLogRemoveLast(QENScript&, int32_t /*count*/) { return 0; }
+    virtual CommandResult CmdLogArea(QENScript&, const int32_t (&/*area*/)[4]) { return 0; }
+    virtual CommandResult CmdLogTextRect(QENScript&, bool /*absolute*/, const int32_t (&/*values*/)[4]) { return 0; }
+    virtual CommandResult CmdLogParts(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    virtual CommandResult CmdLogFormat(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdLogFont(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdLogColours(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult LogPlayerInput(QENScript&, int /*kind*/) { return 0; }
 
     // Typing game.
@@ -110,6 +144,8 @@ public:
     virtual CommandResult CmdTypingQuery(QENScript&, uint16_t /*missDest*/, int32_t /*finishedDest*/) { return 0; }
     virtual CommandResult CmdTypingEnd(QENScript&) { return 0; }
     virtual void DropTypingProblemCache() {}
+    // Whether the main window holds a problem that FetchTypingProblem read.
+    virtual bool HasFetchedProblem() { return false; }
     // Count mode (number -1 or -2) gives the count; else 0 or more, -2 not found.
     virtual int32_t FetchTypingProblem(QENScript&, int32_t /*number*/, uint32_t /*fileRef*/,
                                        const char* /*name*/) { return -2; }

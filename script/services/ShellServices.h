@@ -25,6 +25,8 @@ public:
     virtual bool IsFullScreen() { return false; }
     virtual void SetFullScreen(bool /*full*/) {}
     virtual void ShowBackWindow(uint32_t /*flags*/) {}
+    // Whether any key or mouse button is held now.
+    virtual bool IsAnyKeyDown() { return false; }
     // The pressed layout button; -1 = none.
     virtual int32_t PressedLayoutButton() { return -1; }
 

@@ -568,3 +568,47 @@ TEST(QENFileDecode, ShortStreamsUseTheReversedMask) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// A nested resource folder name and folders whose case differs on disk are
+// found alike by the loose mount and by the packer.
+TEST(QENFileMount, PackerAndLooseMountFindTheSameFolders) {
+    const std::string kScript = Repeated("init ", 30) + "abcdefghijklmnopqrstuvwxyz0123456789";
+    TempFolder t;
+    ConfigBlock fields = GameConfig();
+    fields.folderNames[1] = "Data\\Scripts";
+    for (const char* folder : {"game", "game/top", "game/top/data", "game/top/data/SCRIPTS", "game/EX_DATA"})
+        t.MakeFolder(folder);
+    t.WriteFile("game/top/config.bin", StoredConfig(fields));
+    t.WriteFile("game/top/data/SCRIPTS/GameInit.bsd", kScript);
+    t.WriteFile("game/EX_DATA/FONT0.TTF", "font");
+    NoteFileSystemChange();
+    const std::string packed = MakePackedGame(t, "packed", t / "game");
+    for (const std::string& data : {t / "game", packed}) {
+        QENFile file(data + "/Top/");
+        file.SetTempRoot(t.path());
+        ConfigBlock config;
+        ASSERT_TRUE(file.Mount(data, config, kMountDefault)) << data;
+        FileRef ref;
+        const int64_t size = file.Size(1, &ref, "gameinit.bsd");
+        if (file.IsPacked()) {
+            EXPECT_GT(size, 0);
+            EXPECT_LT(size, int64_t(kScript.size()));  // stored compressed
+        } else {
+            EXPECT_EQ(size, int64_t(kScript.size()));
+        }
+        Bytes stream;
+        if (file.IsPacked()) {
+            ASSERT_TRUE(file.ReadToStream(1, nullptr, stream, "GAMEINIT.BSD"));
+            EXPECT_EQ(std::string(stream.begin(), stream.end()), kScript);
+            EXPECT_TRUE(file.Find(8, nullptr, nullptr, nullptr, "font0.ttf"));
+        } else {
+            EXPECT_TRUE(file.Find(1, nullptr, nullptr, nullptr, "GameInit.bsd"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qen

@@ -153,7 +153,8 @@ TEST(FastForms, MergeMask8FollowsEachFormula) {
                         const int ws = sv + (sv >> 7);
                         want = fast ? MergeMaskByteFast(dv, sv) : uint8_t((sv * ws + dv * (256 - ws)) >> 8);
                     }
-                    ASSERT_EQ(out->ScanLine(y)[x], want) << "trial " << t << " fast " << fast << " at " << x << "," << y;
+                    ASSERT_EQ(out->ScanLine(y)[x], want)
+                        << "trial " << t << " fast " << fast << " at " << x << "," << y;
                 }
         }
     }

@@ -55,6 +55,40 @@ TEST(ColourFilters, PixelTables) {
     }
 }
 
+// Tint and scale over random pixels (every channel value reached) against
+// their formulas.
+TEST(ColourFilters, RandomPixelsFollowTheFormulas) {
+    std::mt19937 random(51);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 48; ++trial) {
+        auto p = Picture(between(1, 67), between(1, 5));
+        test::FillRandom(*p, random);
+        const auto before = test::Copy(*p);
+        const int f[3] = {between(0, 255), between(0, 255), between(0, 255)};  // blue, green, red
+        const bool mix = trial % 2 == 1, tint = trial % 4 < 2;
+        const TRect r{between(0, 3), 0, p->Width(), p->Height()};
+        if (tint)
+            ASSERT_TRUE(TintMonochrome(*p, r, uint8_t(f[2]), uint8_t(f[1]), uint8_t(f[0]), mix));
+        else
+            ASSERT_TRUE(ScaleColour(*p, r, uint8_t(f[2]), uint8_t(f[1]), uint8_t(f[0]), mix));
+        for (int32_t y = 0; y < p->Height(); ++y)
+            for (int32_t x = 0; x < p->Width(); ++x) {
+                const uint32_t v = Get32(*before, x, y);
+                const int c[3] = {int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)};
+                const int m = (c[0] + c[1] + c[2]) / 3;
+                const int grey = mix ? (30 * (c[2] + m) + 59 * (c[1] + m) + 11 * (c[0] + m)) / 200
+                                     : (30 * c[2] + 59 * c[1] + 11 * c[0]) / 100;
+                uint32_t want = v & 0xFF000000;
+                for (int k = 0; k < 3; ++k) {
+                    const int out = tint ? (grey * f[k]) >> 8 : mix ? ((c[k] + m) * f[k]) >> 9 : (c[k] * f[k]) >> 8;
+                    want |= uint32_t(out) << (8 * k);
+                }
+                if (x < r.Left) want = v;
+                ASSERT_EQ(Get32(*p, x, y), want) << "trial " << trial << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ColourFilters, RectanglesAreCutToTheBitmap) {
     auto p = Picture(4, 3, 0x00102030);
     EXPECT_FALSE(InvertColours(*p, TRect{4, 0, 9, 3}, false));
@@ -163,7 +197,8 @@ TEST(BlurRect, RandomPicturesFollowTheKernels) {
                         want |= uint32_t(sum / divisor) << (8 * c);
                     }
                 }
-                ASSERT_EQ(Get32(*p, x, y), want) << "trial " << trial << " type " << int(type) << " at " << x << "," << y;
+                ASSERT_EQ(Get32(*p, x, y), want)
+                    << "trial " << trial << " type " << int(type) << " at " << x << "," << y;
             }
     }
 }
@@ -260,6 +295,12 @@ TEST(ResizeAreaAverage, CapsAndEdges) {
     }
     auto grey = Picture(4, 1, 0, pf8bit);
     EXPECT_FALSE(ResizeAreaAverage(*small, *grey, 1, 1, -1, -1, -1, -1));
+    // A claimed source size and scale far past any picture: capped, no
+    // overflow. At that scale a destination pixel covers (int)(100 / 9000) = 0
+    // hundredths of the source, so every pixel keeps what it had.
+    auto big = Picture(3, 2, 0x00FFFFFF);
+    EXPECT_TRUE(ResizeAreaAverage(*small, *big, 9000, 9000, 2000000000, 2000000000, -1, -1));
+    EXPECT_EQ(Get32(*big, 2, 1), 0x00FFFFFFu);
 }
 
 TEST(MakeGrey8, FormatPaletteAndWidth) {

@@ -39,7 +39,9 @@ struct WaveRun {
 
 WaveRun Distort(const TBitmap& source, const TRect& sourceRect, const WaveShape& shape, int32_t outWidth = -1,
             int32_t outHeight = -1, const TRect* outRect = nullptr) {
-    WaveRun run{Picture(outWidth < 0 ? source.Width() : outWidth, outHeight < 0 ? source.Height() : outHeight, 0xEE), false};
+    const int32_t width = outWidth < 0 ? source.Width() : outWidth;
+    const int32_t height = outHeight < 0 ? source.Height() : outHeight;
+    WaveRun run{Picture(width, height, 0xEE), false};
     DirectBmpControl out, in;
     EXPECT_TRUE(out.Attach(*run.out, 0, run.out->Height() - 1));
     EXPECT_TRUE(in.Attach(const_cast<TBitmap&>(source), 0, source.Height() - 1));

@@ -207,6 +207,28 @@ TEST_F(ApplicationTest, RefusedCloseKeepsTheLoopRunning) {
     EXPECT_EQ(window.log.back(), "closequery");
 }
 
+TEST_F(ApplicationTest, AltF4ClosesUnlessTheKeyHandlerTakesIt) {
+    struct BlockingWindow : LoggingWindow {
+        bool block = true;
+        void OnKeyDown(uint16_t& key, TShiftState s) override {
+            LoggingWindow::OnKeyDown(key, s);
+            if (block && key == VK_F1 + 3) key = 0;
+        }
+    } w;
+    app.SetMainWindow(&w);
+    headless().Inject(hl::KeyDown(VK_F1 + 3, ssAlt));
+    app.ProcessMessages();
+    EXPECT_FALSE(app.MainWindowClosed());
+    w.block = false;
+    headless().Inject(hl::KeyDown(VK_F1 + 3));  // F4 without Alt
+    app.ProcessMessages();
+    EXPECT_FALSE(app.MainWindowClosed());
+    headless().Inject(hl::KeyDown(VK_F1 + 3, ssAlt));
+    app.ProcessMessages();
+    EXPECT_TRUE(app.MainWindowClosed());
+    EXPECT_EQ(w.log.back(), "closequery");
+}
+
 TEST_F(ApplicationTest, KeysHeldAtStartAndButtonStateFollowsTheQueue) {
     headless().Hold(VK_SHIFT);
     headless().Hold(VK_CONTROL);
@@ -223,6 +245,9 @@ TEST_F(ApplicationTest, KeysHeldAtStartAndButtonStateFollowsTheQueue) {
     app.ProcessMessages();
     EXPECT_EQ(window.log, (std::vector<std::string>{"mdown 0 1,1", "mup 0"}));
     EXPECT_EQ(app.GetAsyncKeyState(0x1FF), 0);
+    headless().Inject(hl::MouseMove(30, 20));
+    EXPECT_EQ(app.CursorPos(), (TPoint{30, 20}));  // where the pointer is, before the move is dispatched
+    EXPECT_EQ(HeadlessBackend::Of(app.GetBackend()), &headless());
 }
 
 TEST_F(ApplicationTest, DoubleClickArrivesAsDownUpDblClickDownUp) {

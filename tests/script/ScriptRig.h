@@ -1,6 +1,7 @@
 #pragma once
 // A script object with recording neighbour services and scripts served from
 // memory, for the loader, dispatcher and run-loop tests.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -32,6 +33,46 @@ public:
         return Next();
     }
     CommandResult CmdClearMessage(QENScript&) override { return Next(); }
+
+    // Window commands, logged as "name args".
+    std::vector<std::string> calls;
+    bool namePlateShown = false;
+    static std::string T(const char* text) { return text ? "\"" + std::string(text) + "\"" : "none"; }
+    CommandResult CmdChoiceAdd(QENScript&, int value, const char* text) override {
+        return Log("choice " + std::to_string(value) + " " + T(text));
+    }
+    CommandResult CmdChoiceInset(QENScript&, bool copy, int32_t l, int32_t t, int32_t r, int32_t b) override {
+        return Log("inset " + std::to_string(copy) + " " + std::to_string(l) + " " + std::to_string(t) + " " +
+                   std::to_string(r) + " " + std::to_string(b));
+    }
+    CommandResult CmdInfoplateText(QENScript&, int slot, const char* text) override {
+        return Log("info " + std::to_string(slot) + " " + T(text));
+    }
+    CommandResult CmdCaptionText(QENScript&, int32_t id, const char* text, const CommandRecord&) override {
+        return Log("caption " + std::to_string(id) + " " + std::to_string(text ? std::strlen(text) : 0));
+    }
+    CommandResult CmdLogAddText(QENScript&, std::string_view text) override {
+        return Log("log \"" + std::string(text) + "\"");
+    }
+    CommandResult CmdTypingPhrase(QENScript&, int index, const char* reading, const char* display) override {
+        return Log("phrase " + std::to_string(index) + " " + T(reading) + " " + T(display));
+    }
+    CommandResult CmdTypingStart(QENScript&, int count, bool hasReading) override {
+        return Log("start " + std::to_string(count) + " " + std::to_string(hasReading));
+    }
+    CommandResult CmdTypingProblem(QENScript&, const char* reading, const char* display) override {
+        return Log("problem " + T(reading) + " " + T(display));
+    }
+    bool NamePlateShown() override { return namePlateShown; }
+    void SetNamePlateShown(bool shown) override { namePlateShown = shown; }
+
+private:
+    CommandResult Log(std::string call) {
+        calls.push_back(std::move(call));
+        return 0;
+    }
+
+public:
     void ShowClickWaitIcon(bool redraw) override { clickIcons += redraw ? 1 : 0; }
     bool TypingMode() override { return typing; }
 
@@ -46,6 +87,10 @@ private:
 
 class RecordingShell : public ShellServices {
 public:
+    std::vector<std::string> menuStates;
+    void SetMenuItemState(int menu, int item, int kind) override {
+        menuStates.push_back(std::to_string(menu) + " " + std::to_string(item) + " " + std::to_string(kind));
+    }
     int32_t pressedButton = -1;
     int prepareCalls = 0;
     bool prepareResult = true;
@@ -58,7 +103,43 @@ public:
 class RecordingEffects : public EffectServices {
 public:
     bool runOn = false;
+    bool opeGraph = false;
+    std::vector<std::string> calls;
+    std::vector<uint8_t> lastRegion;
+    int32_t lastValues[8] = {};
+
     bool LayerMotionRunOn() override { return runOn; }
+    bool OpeGraphPending() override { return opeGraph; }
+    void ClearOpeGraphPending() override { opeGraph = false; }
+    CommandResult FillBackground(QENScript&, int r, int g, int b) override {
+        return Log("fill " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
+    }
+    CommandResult CmdMosaicRegion(QENScript&, const uint8_t* region, int layers) override {
+        lastRegion.assign(region, region + QENScript::kMosaicRegionSize);
+        return Log("mosaic " + std::to_string(layers));
+    }
+    CommandResult CmdSetShapePoints(QENScript&, const CommandRecord& rec) override {
+        return Log("shape " + std::to_string(rec.U8(3)));
+    }
+    CommandResult CmdSetLayerWave(QENScript&, bool startSet, int layer, int32_t duration,
+                                  const int32_t (&values)[8]) override {
+        std::copy(std::begin(values), std::end(values), lastValues);
+        return Log("wave " + std::to_string(startSet) + " " + std::to_string(layer) + " " + std::to_string(duration));
+    }
+    CommandResult CmdSetLayerMotion(QENScript&, int layer, int type, int32_t duration, int byte6, int32_t x,
+                                    int32_t y) override {
+        return Log("motion " + std::to_string(layer) + " " + std::to_string(type) + " " + std::to_string(duration) +
+                   " " + std::to_string(byte6) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    CommandResult CmdLoadAlphaFadePattern(QENScript&, uint32_t fileRef, std::string_view name) override {
+        return Log("afb " + std::to_string(fileRef) + " " + std::string(name));
+    }
+
+private:
+    CommandResult Log(std::string call) {
+        calls.push_back(std::move(call));
+        return 0;
+    }
 };
 
 class RecordingMedia : public MediaServices {
@@ -66,6 +147,20 @@ public:
     uint32_t mask = 0;
     std::vector<int> stepped;       // channels, in stepping order
     uint32_t endingChannelBits = 0; // channels whose fade ends on this step
+    bool movieOpen = false;
+    std::vector<int32_t> movieRect;
+    std::vector<std::string> calls;
+    int32_t IsMovieOpen(QENScript&) override { return movieOpen; }
+    void SetMovieDisplayRect(QENScript&, int32_t l, int32_t t, int32_t r, int32_t b) override { movieRect = {l, t, r, b}; }
+    int GetSoundState(QENScript&, int channel) override { return channel == 2 ? 3 : 0; }
+    CommandResult CmdStopSound(QENScript&, int channel, int fadeSlot) override {
+        calls.push_back("stop " + std::to_string(channel) + " " + std::to_string(fadeSlot));
+        return 1;
+    }
+    CommandResult CmdSetFadeTime(QENScript&, int slot, int32_t time) override {
+        calls.push_back("fade " + std::to_string(slot) + " " + std::to_string(time));
+        return 0;
+    }
     uint32_t FadeMask() override { return mask; }
     void ClearFadeBit(uint32_t bit) override { mask &= ~bit; }
     bool StepSoundFade(int channel, uint32_t) override {

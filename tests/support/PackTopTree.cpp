@@ -8,6 +8,7 @@
 #include "data/PackReader.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/GameNameResolver.h"
 #include "tests/support/PackWriter.h"
 
 namespace qen {
@@ -58,12 +59,19 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
     return ReadFileBytes(path, out, kMaxPackedFile);
 }
 
+// A Shift-JIS name below a folder, found as the engine finds it (components
+// matched without ASCII case).
+std::string Found(const std::string& folder, std::string_view name) {
+    const ResolvedName resolved = ResolveGameName(folder, name);
+    return resolved.ok ? resolved.path : JoinPath(folder, std::string(name));
+}
+
 void AddLogo(const std::string& top, PackWriter& writer) {
     std::vector<uint8_t> file;
     Bitmap logo, mask;
-    if (!ReadWhole(JoinPath(top, "QENLogo.bmp"), file) || !DecodeBitmap(file, logo)) return;
+    if (!ReadWhole(Found(top, "QENLogo.bmp"), file) || !DecodeBitmap(file, logo)) return;
     std::vector<uint8_t> opacity;
-    if (ReadWhole(JoinPath(top, "QENLogo_m.bmp"), file) && DecodeBitmap(file, mask))
+    if (ReadWhole(Found(top, "QENLogo_m.bmp"), file) && DecodeBitmap(file, mask))
         for (size_t i = 0; i < mask.bgr.size(); i += 3) opacity.push_back(mask.bgr[i]);
     writer.SetLogo(uint16_t(logo.width), uint16_t(logo.height), logo.bgr, uint16_t(mask.width),
                    uint16_t(mask.height), opacity);
@@ -98,18 +106,6 @@ bool AddFolder(const std::string& folder, size_t table, const std::vector<std::s
     return true;
 }
 
-// A folder name from the configuration (Shift-JIS) as a POSIX path below Top.
-bool FolderPath(const std::string& top, const std::string& name, std::string& out) {
-    if (name.empty()) {
-        out = top;
-        return true;
-    }
-    auto utf8 = Cp932ToUtf8(name);
-    if (!utf8 || utf8->find('/') != std::string::npos) return false;
-    out = JoinPath(top, *utf8);
-    return true;
-}
-
 }  // namespace
 
 bool PackTopTree(const std::string& dataFolder, const FormatSettings& settings, PackWriter& writer,
@@ -118,9 +114,9 @@ bool PackTopTree(const std::string& dataFolder, const FormatSettings& settings, 
         if (error) *error = std::move(why);
         return false;
     };
-    const std::string top = JoinPath(dataFolder, "Top");
+    const std::string top = Found(dataFolder, "Top");
     std::vector<uint8_t> stored;
-    if (!ReadFileBytes(JoinPath(top, "Config.bin"), stored, kConfigBlockSize) || stored.size() != kConfigBlockSize)
+    if (!ReadFileBytes(Found(top, "Config.bin"), stored, kConfigBlockSize) || stored.size() != kConfigBlockSize)
         return fail("Top/Config.bin is missing or not 4,096 bytes");
     ConfigBlock config;
     if (!LoadConfigBlock(std::span<const uint8_t, kConfigBlockSize>(stored.data(), kConfigBlockSize), settings,
@@ -132,27 +128,24 @@ bool PackTopTree(const std::string& dataFolder, const FormatSettings& settings, 
 
     AddLogo(top, writer);
     std::array<uint8_t, kPackMessageSize> message;
-    if (ReadSplashMessage(JoinPath(top, "Splash.msg"), message))
+    if (ReadSplashMessage(Found(top, "Splash.msg"), message))
         writer.message = reinterpret_cast<const char*>(message.data());
 
     if (!AddFolder(top, 0, {"Config.bin", "QENLogo.bmp", "QENLogo_m.bmp", "Splash.msg"}, writer, error))
         return false;
     for (size_t type : {1, 2, 3, 5, 6, 7}) {
-        std::string folder;
-        if (!FolderPath(top, config.folderNames[type], folder))
-            return fail("resource folder name of type " + std::to_string(type) + " is not usable");
-        if (!AddFolder(folder, type, {}, writer, error)) return false;
+        // An empty name is the Top folder itself.
+        if (!AddFolder(Found(top, config.folderNames[type]), type, {}, writer, error)) return false;
     }
-    if (!AddFolder(JoinPath(top, "patterns"), 4, {}, writer, error)) return false;
+    if (!AddFolder(Found(top, "patterns"), 4, {}, writer, error)) return false;
 
     // The fonts marked as archive entries come from "Ex_data".
-    const std::string exData = JoinPath(dataFolder, "Ex_data");
+    const std::string exData = Found(dataFolder, "Ex_data");
     for (size_t i = 0; i < config.fontNames.size(); ++i) {
         if (!config.fontFromArchive(i)) continue;
-        auto utf8 = Cp932ToUtf8(config.fontNames[i]);
         PackWriterEntry e;
         e.name = config.fontNames[i];
-        if (!utf8 || !ReadWhole(JoinPath(exData, *utf8), e.data)) return fail("cannot read font " + e.name);
+        if (!ReadWhole(Found(exData, e.name), e.data)) return fail("cannot read font " + Cp932ToUtf8Lossy(e.name));
         writer.Add(8, std::move(e));
     }
     return true;

@@ -1,0 +1,318 @@
+#pragma once
+// TForm1: the engine's main window and the owner of every long-lived engine
+// object. One instance exists, made by the program entry and reached through
+// the program-wide pointer Form1. Its methods lie in the subsystems they
+// serve: this folder holds the life cycle (start-up, shut-down), the main
+// step, input dispatch and the settings store; the stage surfaces and their
+// composition live in graphics/, the message and interface windows in ui/,
+// transitions in effects/ and sound, movies and animation in media/. Those
+// folders define their TForm1 methods in their own files; until they land,
+// shell/LaterSubsystemStandIns.cpp gives the neutral forms (delete a section
+// there when its subsystem defines the methods).
+//
+// Members are listed in the order the constructor builds them; the
+// destructor releases them in the reverse order.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ConfigBlock.h"
+#include "platform/Application.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/TBitmap.h"
+#include "platform/TRect.h"
+#include "platform/TTimer.h"
+#include "script/QenScriptUnit.h"
+#include "script/services/ShellServices.h"
+#include "script/services/SystemValueHost.h"
+#include "shell/ButtonRecord.h"
+#include "shell/CDisplay.h"
+#include "shell/CommandLine.h"
+
+namespace qen {
+
+class QENFileEng;
+class QenFileScriptSource;
+
+// The stage size twice: the window's client and the full-screen size.
+struct GameInfoRecord {
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    int32_t fullWidth = 0;
+    int32_t fullHeight = 0;
+};
+
+// What start-up decided, read by the first show and by the program entry.
+struct StartupFlags {
+    uint8_t initFailed = 0;
+    uint8_t shownOnce = 0;
+    uint8_t mutexOwned = 0;
+    // Shift and Ctrl were down when the constructor looked: the settings are
+    // not read and, when nothing else failed, the reset dialog is offered.
+    uint8_t shiftCtrlHeld = 0;
+};
+
+// The romaji spellings of the typing game: 29 slots of at most 7 bytes.
+inline constexpr int kRomajiSlotCount = 29;
+inline constexpr size_t kRomajiSlotBytes = 8;
+using RomajiTable = std::array<std::array<char, kRomajiSlotBytes>, kRomajiSlotCount>;
+
+class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost {
+public:
+    // Runs the constructor's start-up steps on the command line as given.
+    TForm1(TApplication& app, const ProgramArguments& args);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // ---------------------------------------------------------------------
+    // Life cycle (shell/)
+    // ---------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    bool PrepareGame(QENScript& script) override;
+    void QuitGame() override;
+    // Ends the program in order from a refused start-up: journal line, quit
+    // flag, close.
+    void CloseAfterFailedStart(const char* journalLine);
+    // Starts the first script "GameInit" as a jump; false when it does not load.
+    bool StartGameInit();
+
+    // ---------------------------------------------------------------------
+    // Main step and timers (shell/)
+    // ---------------------------------------------------------------------
+    void AppIdle(bool& done);
+    void StepClickWaitIcon();
+    void AnimTimerTimer();
+    void WaitTimerTimer();
+    void AutoModeWaitTimerTimer();
+    void MenuDisableTimerTimer();
+    void MatNotFoundTimerTimer();
+
+    // ---------------------------------------------------------------------
+    // Input dispatch (shell/); the WindowEvents overrides call these.
+    // ---------------------------------------------------------------------
+    void FormKeyDown(uint16_t& key, TShiftState shift);
+    uint16_t HandleKeyButton(uint16_t key);
+    void FormKeyPress(char& key);
+    void FormMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void FormMouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void FormMouseMove(TShiftState shift, int32_t x, int32_t y);
+    void FormMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint pos, bool& handled);
+    void FormDblClick();
+    void FormCloseQuery(bool& canClose);
+    void PickChoice();
+    void MoveChoiceCursor(int step);
+
+    void OnShow() override { FormShow(); }
+    void OnKeyDown(uint16_t& key, TShiftState shift) override { FormKeyDown(key, shift); }
+    void OnKeyPress(char& key) override { FormKeyPress(key); }
+    void OnMouseDown(TMouseButton b, TShiftState s, int32_t x, int32_t y) override { FormMouseDown(b, s, x, y); }
+    void OnMouseUp(TMouseButton b, TShiftState s, int32_t x, int32_t y) override { FormMouseUp(b, s, x, y); }
+    void OnMouseMove(TShiftState s, int32_t x, int32_t y) override { FormMouseMove(s, x, y); }
+    void OnMouseWheel(TShiftState s, int32_t d, TPoint p, bool& h) override { FormMouseWheel(s, d, p, h); }
+    void OnDblClick() override { FormDblClick(); }
+    void OnCloseQuery(bool& canClose) override { FormCloseQuery(canClose); }
+
+    // ---------------------------------------------------------------------
+    // Settings store (shell/SettingsStore.cpp)
+    // ---------------------------------------------------------------------
+    void LoadSettingsStore(QENScript& script) override;
+    void SaveSettings(QENScript& script) override;
+    // The same with its result: false when the store did not open or a write
+    // failed.
+    bool WriteSettingsStore(QENScript& script);
+    void ApplyMuteTieRule(QENScript& script);
+
+    // ---------------------------------------------------------------------
+    // Shell services the script engine calls
+    // ---------------------------------------------------------------------
+    bool IdleEnabled() override { return idleEnabled != 0; }
+    void SetIdleEnabled(bool on) override { idleEnabled = on ? 1 : 0; }
+    bool QuitFlag() override { return Tag != 0; }
+    void SetQuitFlag() override { Tag = 1; }
+    bool MaterialCheckMode() override { return script.materialCheckFlag != 0; }
+    bool IsFullScreen() override { return display.IsFullScreen(); }
+    void SetFullScreen(bool full) override;
+    int32_t PressedLayoutButton() override { return pressedLayoutButton; }
+    void ClearMenuCaptions(int menu) override;
+    void AddMenuCaption(int menu, std::string_view caption) override;
+
+    // System values the main window answers.
+    int32_t ClientWidth() override { return gameInfo.clientWidth; }
+    int32_t ClientHeight() override { return gameInfo.clientHeight; }
+    int32_t DisplayWidth() override { return DispImageBounds.Width(); }
+    int32_t DisplayHeight() override { return DispImageBounds.Height(); }
+    bool PackMode() override;
+    int32_t TakeWheelNotches() override { return Take(wheelCounter); }
+    int32_t TakeLeftClicks() override { return Take(leftClickCounter); }
+    int32_t TakeRightClicks() override { return Take(rightClickCounter); }
+    bool MessageWindowShown() override { return messageWindowShown != 0; }
+
+    // ---------------------------------------------------------------------
+    // Stage surfaces and composition (graphics/); allocation only until then.
+    // ---------------------------------------------------------------------
+    void CreateSurfaces();
+    void FreeSurfaces();
+    void DispImagePaint();
+    void RedrawRect(int mode, const TRect& rect);
+
+    // ---------------------------------------------------------------------
+    // Message and interface windows (ui/); neutral until then.
+    // ---------------------------------------------------------------------
+    int32_t MessageStep();
+    void FinishPage(int redraw);
+    void HideClickWaitIcon(bool redraw);
+    void HideWaitIcons();
+    bool SetButtonFrame(ButtonRecord& button, int32_t frame);
+    void UpdateButtonHover(int32_t x, int32_t y);
+    // Index of the topmost hit among count records, -1 when none.
+    int32_t HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons, int32_t count);
+    bool InButtonArea(int32_t x, int32_t y);
+    void ShiftRect(TRect& rect, int32_t dx, int32_t dy);
+    void UpdateMuteButton(bool redraw);
+    void CloseChoiceWindow();
+    void UpdateChoiceHover(TShiftState shift, int32_t x, int32_t y);
+    int32_t HitTestChoice(int32_t x, int32_t y);
+    TRect ChoiceWindowRect();
+    bool HoverLayoutButton(int32_t index, bool on);
+    int32_t LayoutButtonCount();
+    ButtonRecord* LayoutButtons();
+    char JudgeTypingKey(char key);
+    void ApplyKanaSpellings();
+    void PlaySystemSound(int slot);
+
+    // ---------------------------------------------------------------------
+    // Transitions, layer motion, stream lines (effects/); neutral until then.
+    // ---------------------------------------------------------------------
+    bool UpdateStage(uint32_t code);
+    bool StepStreamLine(bool& changed, bool restarted);
+    bool StreamLinePassedEnd();
+    void RestartStreamLine();
+    bool StepLayerMotion(bool& changed);
+
+    // ---------------------------------------------------------------------
+    // Components of the form
+    // ---------------------------------------------------------------------
+    TApplication& app;
+    // The main window's Tag: the quit flag. Set, a close request closes.
+    int32_t Tag = 0;
+    std::string Caption;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    // Hidden picture holders of the layers and the stage as last shown.
+    std::unique_ptr<TBitmap> BackImage, OverlayImage, OverlayMaskImage, OverlayImage2, OverlayMaskImage2;
+    std::unique_ptr<TBitmap> MesAreaTextField, MesAreaSave, BaseStage, LogPalDefPat;
+    // The screen: DispImage's bounds in the client area (it paints through
+    // DispImagePaint); PaintBox1 is the full-screen menu strip.
+    TRect DispImageBounds;
+    TRect PaintBox1Bounds = Bounds(0, 0, 640, 20);
+    // Face names of the four caption fonts (Shift-JIS), 16 pixels.
+    std::array<std::string, 4> CaptionFontNames;
+    TTimer AnimTimer;
+    TTimer WaitTimer;
+    TTimer AutoModeWaitTimer;
+    TTimer MenuDisableTimer;
+    TTimer MatNotFoundTimer;
+
+    // ---------------------------------------------------------------------
+    // Engine objects held by value, in build order
+    // ---------------------------------------------------------------------
+    std::array<TRect, 4> typingRects{};
+    std::string extractionFolder;
+    std::string exDataFolder;
+    QENScript script;
+    CDisplay display;
+    std::string dataFolder;
+    std::string topFolder;
+    // Message parts 0 to 10 (0 click-wait icon, 1 text-progress icon, 2 mute
+    // button, 3 to 10 system buttons) and the Faceplate at 11.
+    std::array<ButtonRecord, 12> messageParts{};
+    ButtonRecord infoplate{};
+    std::array<std::array<uint8_t, 88>, 16> infoplateTextSlots{};
+    std::string namePlateText;
+    std::array<ButtonRecord, 7> logButtons{};
+    // The sound device and buffers, CD audio, the part-animation player
+    // (media/) and the message stepper (ui/) join here in this order; until
+    // then the script object's media and message services stand for them.
+
+    // ---------------------------------------------------------------------
+    // Owned by pointer
+    // ---------------------------------------------------------------------
+    std::array<std::vector<std::string>, 4> gameMenuLists;
+    std::unique_ptr<QENFileEng> fileEng;
+    std::unique_ptr<QenFileScriptSource> scriptSource;
+    // Off-screen surfaces made by CreateSurfaces.
+    std::unique_ptr<TBitmap> WorkBitmap, WorkMask, WipeMask, OpeGraphBitmap, NewStage, OldStage;
+    std::unique_ptr<TBitmap> TextMask, ChoiceTextMask;
+
+    // ---------------------------------------------------------------------
+    // Start-up state
+    // ---------------------------------------------------------------------
+    ConfigBlock config;
+    GameInfoRecord gameInfo;
+    StartupFlags startup;
+    SingleInstanceLock instanceLock;
+    CommandLineSwitches switches;
+    uint8_t fontsInstalled = 0;
+    // Sine and cosine of 60 angles in 6-degree steps.
+    std::array<double, 60> sinTable{};
+    std::array<double, 60> cosTable{};
+    uint8_t useAntiJagMemo = 0;
+
+    // ---------------------------------------------------------------------
+    // Main step and input state
+    // ---------------------------------------------------------------------
+    uint8_t idleEnabled = 0;
+    uint8_t typingMode = 0;
+    uint8_t messageWindowShown = 0;
+    uint8_t choiceWindowShown = 0;
+    uint8_t layoutShown = 0;
+    uint8_t layoutPending = 0;
+    uint8_t layoutAutoShow = 1;
+    uint8_t layerMotionActive = 0;
+    uint8_t streamLineActive = 0;
+    uint8_t streamChanged = 0;
+    int32_t leftClickCounter = 0;
+    int32_t rightClickCounter = 0;
+    int32_t wheelCounter = 0;
+    int32_t pressedMessagePart = -1;
+    int32_t pressedLayoutButton = -1;
+    int32_t hoveredLayoutButton = -1;
+    int32_t rightClickButtonId = -1;
+
+    // ---------------------------------------------------------------------
+    // Settings the store feeds
+    // ---------------------------------------------------------------------
+    RomajiTable romajiTable{};
+    uint8_t doubledConsonantOption = 1;
+    uint8_t singleNOption = 1;
+    // The screen the window is placed on (the window's default place).
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+
+    // 1,024 bytes of the unseeded generator and the cursor through them.
+    std::array<uint8_t, 1024> RandomByteTable{};
+    uint32_t randomByteCursor = 0;
+
+private:
+    static int32_t Take(int32_t& counter) {
+        const int32_t n = counter;
+        counter = 0;
+        return n;
+    }
+    void RunConstructorSteps(const ProgramArguments& args);
+    bool MountFileLayer();
+    bool TakeSingleInstanceLock();
+    void RunSettingsResetPath();
+    void SetUpTimers();
+    bool IsShown() const;
+};
+
+// The program-wide pointer to the one main window (null while none exists).
+extern TForm1* Form1;
+
+}  // namespace qen
