@@ -12,9 +12,7 @@ namespace qen {
 // Pictures, layers and screen updates.
 CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
-// String buffers, record files, boxes, waits and saved state.
-CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
+// Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // The quit sequence: without the windows and the save data, the game only ends.

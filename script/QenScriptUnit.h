@@ -34,6 +34,7 @@ namespace qen {
 
 class LittleString;
 class TBitmap;
+struct ConfigBlock;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
 };
@@ -160,10 +161,41 @@ public:
     static constexpr uint32_t kStringBufferCapacity = 1024;
     std::array<std::unique_ptr<LittleString, LittleStringDelete>, kStringBufferCount> stringBuffers;
 
+    // A buffer-number operand: direct, the field itself (above 63 the
+    // invalid-buffer box and -1); else a variable's value AND 63.
+    int GetStringBufferNumber(uint16_t field, bool direct);
+    // Sets a buffer to text, cut to 1,023 bytes; 3 for -1 (and after the
+    // invalid-buffer box for any other number outside 0..63), else 0.
+    CommandResult SetStringBuffer(int number, std::string_view text);
+    // Appends with the same cut.
+    void AppendToStringBuffer(int number, std::string_view text);
+    std::string_view StringBufferText(int number) const;
+    // The title of save slot n; empty until the save data holds one.
+    std::string SaveSlotTitle(int slot);
+
+    // ---------------------------------------------------------------------
+    // Waits and message boxes
+    // ---------------------------------------------------------------------
+    // The click wait: 0x100000E, or 0 when skip mode lets it pass (force
+    // waits in skip mode too).
+    CommandResult CmdClickWait(bool force);
+    // A layout-button wait whose button id goes to ref.
+    CommandResult CmdWaitLayoutButton(uint16_t ref);
+    CommandResult CmdWaitSound(uint16_t channel);
+    CommandResult CmdWaitSeconds(uint32_t seconds);
+    // A timed wait of count x 10 ms that a click cuts; the outcome goes to ref.
+    CommandResult CmdWaitTimedClick(int32_t count, uint16_t ref);
+    // Modal boxes with the run step paused; both give 1.
+    CommandResult ShowNoticeBox(int boxType, std::string_view text);
+    CommandResult ShowQuestionBox(uint16_t ref, int boxType, uint8_t buttons, std::string_view text);
+
     // ---------------------------------------------------------------------
     // Saveable state
     // ---------------------------------------------------------------------
     OParams params{this};
+    // The game's configuration, installed by the main window (titles, keys,
+    // the slot count).
+    const ConfigBlock* configBlock = nullptr;
 
     // ---------------------------------------------------------------------
     // Variables and operators
@@ -344,6 +376,11 @@ public:
     void PointCursorAt(ScriptCursor& cursor, const uint8_t* buffer, const ScriptFileHeader& header);
 
     // Definition pass over the current cursor's script: false after its error box.
+    // One step over a command without running it: what it was.
+    enum class DefinitionStep { kBad, kOther, kMenuItem, kBodyItem, kSpecialItem };
+    // caption: receives a menu item's caption; itemIndex: where a body or
+    // special item goes (a body script is being walked).
+    DefinitionStep StepDefinition(std::string_view* caption, int* itemIndex);
     bool DefineMenuItems(int menu, std::string_view name);
     bool DefineBodyItems(std::string_view name);
     std::array<int32_t, kMenuCount> menuItemCounts{};
@@ -354,17 +391,6 @@ public:
     uint32_t specialItemOffset = 0;
     int32_t bodyItemCount = 0;
     int32_t specialItemCount = 0;
-    // One step of the definition pass over the current cursor's script:
-    // kDefinitionBadCommand, kDefinedMenuItem (caption, when asked for, gets
-    // the caption text), kDefinedBodyItem or kDefinedSpecialItem (itemIndex,
-    // when given, gets the item's number), or 0 for any other command. A
-    // record or its inline data running past the end of the code is a bad
-    // command, so the pass always moves forward and always ends.
-    static constexpr int kDefinitionBadCommand = -1;
-    static constexpr int kDefinedMenuItem = 1;
-    static constexpr int kDefinedBodyItem = 4;
-    static constexpr int kDefinedSpecialItem = 5;
-    int DefinitionStep(std::string_view* caption, int* itemIndex);
 
     // One run step from the idle pass.
     void RunStep();
@@ -496,6 +522,9 @@ void ShowScriptError(QENScript& script, std::string_view text);
 // Backslash-n to CR LF, walking by Shift-JIS characters (the error box and
 // the script's own message boxes).
 std::string ExpandMessageEscapes(std::string_view text);
+
+// True while any key of the keyboard (not a mouse button) is held.
+bool IsAnyKeyDown();
 
 // The packed program version of a dotted version text.
 uint32_t PackFileVersion(std::string_view text);

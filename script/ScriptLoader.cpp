@@ -17,13 +17,6 @@ constexpr char kMenuPrefix[] = "Menu ";
 constexpr char kBodyPrefix[] = "Body ";
 constexpr char kBodyErrorPrefix[] = "Body Error";
 
-std::string Quoted(std::string_view head, std::string_view name) {
-    std::string text(head);
-    text += name;
-    text += kNameCloseText;
-    return text;
-}
-
 }  // namespace
 
 int QENScript::ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record, uint8_t* buffer,
@@ -102,7 +95,7 @@ int QENScript::LoadMenuScript(int menu) {
     uint32_t size = 0;
     const int read = ReadScriptFile(ref, name, true, menuScriptBuffers[size_t(menu)], kScriptBufferSize, size);
     auto fail = [&](const char* head) {
-        ShowScriptError(*this, Quoted(head, name));
+        ShowScriptError(*this, WithQuotedName(head, name));
         if (JournalIsOn()) JournalScriptLoad(kMenuPrefix, name, false);
         return 1;
     };

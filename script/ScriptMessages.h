@@ -2,6 +2,9 @@
 // The texts of the script engine's own error boxes, as Shift-JIS bytes.
 // Each line's comment shows the text.
 
+#include <string>
+#include <string_view>
+
 namespace qen {
 
 // ありえないコマンド情報を発見しました
@@ -49,5 +52,13 @@ inline constexpr char kScriptReadFailedTail[] = "'\x82\xcc\x93\xc7\x82\xdd\x8d\x
 inline constexpr char kScriptOpenFailedTail[] = "'\x82\xcc\x83I\x81[\x83v\x83\x93\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 // 'の中身が不正です
 inline constexpr char kScriptBadContentTail[] = "'\x82\xcc\x92\x86\x90g\x82\xaa\x95s\x90\xb3\x82\xc5\x82\xb7";
+
+// An error text that names a script: head, the name, then "’）".
+inline std::string WithQuotedName(std::string_view head, std::string_view name) {
+    std::string text(head);
+    text += name;
+    text += kNameCloseText;
+    return text;
+}
 
 }  // namespace qen

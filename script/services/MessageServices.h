@@ -109,6 +109,8 @@ public:
     virtual int32_t MouseTravelDistance() { return 0; }
     virtual int32_t MouseTravelX() { return 0; }
     virtual int32_t MouseTravelY() { return 0; }
+    // True when some layout button is visible and clickable.
+    virtual bool AnyLayoutButtonClickable() { return false; }
 
     // Back log.
     virtual CommandResult CmdLogOn(QENScript&) { return 0; }

@@ -25,10 +25,13 @@ public:
     virtual bool IsFullScreen() { return false; }
     virtual void SetFullScreen(bool /*full*/) {}
     virtual void ShowBackWindow(uint32_t /*flags*/) {}
-    // Whether any key or mouse button is held now.
-    virtual bool IsAnyKeyDown() { return false; }
     // The pressed layout button; -1 = none.
     virtual int32_t PressedLayoutButton() { return -1; }
+    virtual void SetPressedLayoutButton(int32_t /*id*/) {}
+    // The one-shot timers that end the timed waits and the click wait in auto
+    // mode: each (re)starts its timer for ms.
+    virtual void StartWaitTimer(uint32_t /*ms*/) {}
+    virtual void StartAutoModeTimer(uint32_t /*ms*/) {}
 
     // Start-up and shut-down.
     // Runs once before the first script-file jump or call; false = the engine

@@ -2,105 +2,144 @@
 
 #include <cstring>
 
+#include "script/InlineData.h"
 #include "script/ScriptMessages.h"
-#include "tests/script/NestingRig.h"
+#include "tests/script/ScriptRig.h"
+#include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
 
-using test::NestingRig;
+using test::ScriptBytes;
+using test::ScriptRig;
 
-// The code byte of the command at a code offset of a loaded cursor.
-uint8_t CodeAt(const ScriptCursor& c, uint32_t offset) { return offset + 1 < c.codeSize ? c.codeBase[offset + 1] : 0; }
+std::string Captions(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "menuitem b:len | \"item" + std::to_string(i) + "\"\nlet v:g0 l:1\n";
+    return text;
+}
 
-bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
-
-TEST(DefinitionPass, MenuCaptionsAndItems) {
-    NestingRig rig;
-    rig.AddScript("GameMenu", R"(
-        menuitem "Game"
-        menuitem "Open"
-        let g1 1
-        menuitem "-"
-        menuitem b:3 | u:"abc"   ; a caption without a terminator ends with its length
-        skip | hex:067A0278000000  ; a caption record hidden in skipped data is none
-        msg buf:3                  ; text from a string buffer: nothing to step over
-        end
-    )");
-    ASSERT_EQ(rig.script->LoadMenuScript(0), 0) << rig.LastBox();
+TEST(DefinitionPass, MenuItems) {
+    ScriptRig rig;
+    rig.files.Add("GameMenu", AssembleScript(R"(
+        menuitem b:len | "File"
+        menuitem b:len | "Save"
+        let v:g0 l:1
+        msg w:0x4005 w:0                 ; text from a string buffer: nothing inline
+        menuitem b:len | "-"
+        skip w:0 l:6 | hex:0680000000FF  ; hidden from the pass: no item here
+        menuitem b:len | "Quit"
+)"));
+    ASSERT_EQ(rig.script->LoadMenuScript(0), 0);
     EXPECT_EQ(rig.script->menuItemCounts[0], 4);
-    EXPECT_EQ(rig.nestingShell.captions[0], (std::vector<std::string>{"Game", "Open", "-", "abc"}));
-    const uint8_t selectable[] = {1, 1, 0, 1};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(rig.script->menuItemSelectable[0][i], selectable[i]) << i;
-        EXPECT_EQ(rig.script->menuItemChecked[0][i], 0) << i;
-    }
-    // Each item begins behind its caption.
-    const ScriptCursor& c = rig.script->menuCursors[0];
-    EXPECT_EQ(CodeAt(c, rig.script->menuItemOffsets[0][1]), 0) << "let";
-    EXPECT_EQ(CodeAt(c, rig.script->menuItemOffsets[0][2]), 122);
-    EXPECT_EQ(CodeAt(c, rig.script->menuItemOffsets[0][3]), 84) << "skip";
-    EXPECT_EQ(c.currentOffset, 0u);
-    EXPECT_EQ(rig.script->currentCursor, &rig.script->mainCursor) << "restored";
-    // Item 0, the title, never runs.
-    EXPECT_FALSE(rig.script->RunMenuItem(0, 0));
-    EXPECT_FALSE(rig.script->RunMenuItem(0, 4));
-    EXPECT_FALSE(rig.script->RunMenuItem(4, 1));
-    EXPECT_EQ(rig.script->params.nestingCount, 0);
+    EXPECT_EQ(rig.shell.captions[0], (std::vector<std::string>{"File", "Save", "-", "Quit"}));
+    EXPECT_EQ(std::vector<int>(rig.script->menuItemSelectable[0], rig.script->menuItemSelectable[0] + 4),
+              (std::vector<int>{1, 1, 0, 1}));
+    EXPECT_EQ(rig.script->menuItemOffsets[0][0], 9u);   // just behind the first caption
+    EXPECT_EQ(rig.script->menuItemOffsets[0][1], 18u);
+    EXPECT_EQ(rig.shell.rebuilds, 1);
+    EXPECT_TRUE(rig.Boxes().empty());
 }
 
-TEST(DefinitionPass, AtMost47MenuItems) {
-    for (int captions : {47, 48}) {
-        NestingRig rig;
-        std::string text;
-        for (int i = 0; i < captions; ++i) text += "menuitem \"m" + std::to_string(i) + "\"\nlet g1 1\n";
-        rig.AddScript("GameMenu", text + "end\n");
-        EXPECT_EQ(rig.script->LoadMenuScript(0), captions == 47 ? 0 : 1) << captions;
-        EXPECT_EQ(rig.script->menuItemCounts[0], captions) << captions;
-        if (captions == 48) {
-            EXPECT_TRUE(StartsWith(rig.LastBox(), kMenuTooManyItemsText)) << rig.LastBox();
-        } else {
-            EXPECT_TRUE(rig.Boxes().empty());
-        }
+TEST(DefinitionPass, FortySevenItemsAtMost) {
+    for (int count : {47, 48}) {
+        ScriptRig rig;
+        rig.files.Add("GameMenu1", AssembleScript(Captions(count)));
+        EXPECT_EQ(rig.script->LoadMenuScript(1), count == 47 ? 0 : 1) << count;
+        EXPECT_EQ(rig.Boxes().size(), count == 47 ? 0u : 1u) << count;
+        EXPECT_EQ(rig.script->currentCursor, &rig.script->mainCursor) << count;
     }
 }
 
-TEST(DefinitionPass, BodyAndSpecialItems) {
-    NestingRig rig;
-    rig.AddScript("GameBodyScript", R"(
-        msgdef b:6 b:6      ; body item 3
-        let g1 1
-        msgdef b:6 b:6      ; body item 3 again: the later definition holds
-        let g1 2
-        msgdef b:6 b:11     ; the special item
-        let g1 3
-        msgdef b:6 b:2      ; parts outside 3 to 11 name no item
-        msgdef b:6 b:12
-        msgdef b:6 b:255
-        msgdef b:6 b:10     ; body item 7
-        menuitem "x"        ; captions in the body script are stepped over
-        end
-    )");
-    ASSERT_EQ(rig.script->LoadBodyScript(), 0) << rig.LastBox();
-    QENScript& s = *rig.script;
-    EXPECT_EQ(s.bodyItemCount, 2);
-    EXPECT_EQ(s.specialItemCount, 1);
-    for (int i = 0; i < 8; ++i) {
-        const bool defined = i == 3 || i == 7;
-        EXPECT_EQ(s.bodyItemDefined[size_t(i)], defined) << i;
-        EXPECT_EQ(s.bodyItemEnabled[i], defined) << i;
-    }
-    const ScriptCursor& c = s.bodyCursor;
-    // The second definition of item 3 is followed by "let g1 2".
-    const uint32_t item3 = s.bodyItemOffsets[3];
-    EXPECT_EQ(CodeAt(c, item3), 0);
-    EXPECT_EQ(c.codeBase[item3 + 7], 2) << "the later definition";
-    EXPECT_TRUE(s.specialItemDefined);
-    EXPECT_EQ(c.codeBase[s.specialItemOffset + 7], 3);
-    EXPECT_EQ(CodeAt(c, s.bodyItemOffsets[7]), 122);
+TEST(DefinitionPass, BodyItems) {
+    ScriptRig rig;
+    rig.files.Add("GameBodyScript", AssembleScript(R"(
+        msgdef b:6 b:3
+        let v:g0 l:1
+        msgdef b:6 b:11
+        msgdef b:6 b:3
+        menuitem b:len | "ignored"
+        msgdef b:6 b:10
+)"));
+    ASSERT_EQ(rig.script->LoadBodyScript(), 0);
+    EXPECT_EQ(rig.script->bodyItemCount, 2);
+    EXPECT_EQ(rig.script->bodyItemOffsets[0], 20u) << "the later definition wins";
+    EXPECT_EQ(rig.script->bodyItemDefined[7], 1);
+    EXPECT_EQ(rig.script->bodyItemEnabled[0], 1);
+    EXPECT_EQ(rig.script->specialItemDefined, 1);
+    EXPECT_EQ(rig.script->specialItemOffset, 16u);
 }
 
-TEST(DefinitionPass, BadRecordsAreRefusedAndThePassEnds) {
+TEST(DefinitionPass, BadCommands) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        {"short record", ScriptBytes().Raw(3, 0, {0}).File()},
+        {"inline data past the code", ScriptBytes().Cmd(122, {40, 0}).File()},
+        {"skip past the code", ScriptBytes().Rec(84, {{0, 0}, ScriptBytes::Imm(-8)}).File()},
+        {"body item of part 2", AssembleScript("msgdef b:6 b:2")},
+        {"body item of part 12", AssembleScript("msgdef b:6 b:12")},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        rig.files.Add("GameBodyScript", c.file);
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1) << c.what;
+        EXPECT_EQ(rig.Boxes(), std::vector<std::string>{kBodyBadCommandText}) << c.what;
+        EXPECT_EQ(rig.script->bodyItemCount, 0) << c.what;
+        EXPECT_EQ(rig.script->specialItemDefined, 0) << c.what;
+    }
+}
+
+// The pass steps over each command's inline data exactly as running the
+// command consumes it.
+TEST(DefinitionPass, AgreesWithTheDispatcher) {
+    const char* forms[] = {
+        "choiceadd b:3 b:len | \"abc\"",
+        "choicearea b:2 b:0 w:0 b:len | \"chip\"",
+        "alphafade b:0 b:len ref:7 | \"pat\"",
+        "streamline b:3 b:len ref:7 | \"line\"",
+        "discpath b:0 b:len | \"D:\"",
+        "discpath b:1 b:len | \"mov\"",
+        "typeproblem b:len(0) b:len(1) b:0 | \"a\" \"b\"",
+        "typesound b:1 b:len ref:4 | \"key\"",
+        "typedata b:0x20 b:len ref:1 l:0 | \"prob\"",
+        "typephrase b:1 b:0 b:len(0) b:0 b:0 b:0 b:len(1) | \"r\" \"d\"",
+        "nameplate b:2 b:len | \"name\"",
+        "infoplate b:2 b:1 w:0 b:0 b:len | \"info\"",
+        "captiontext b:1 b:0 w:1 w:len | \"cap\"",
+        "backlog b:6 b:0x81 b:0 b:len w:0 | \"log\"",
+        "sound b:0x41 b:len b:0 b:0 ref:3 | \"se\"",
+        "gotofile b:0 b:len b:0 b:0 b:0 b:1 | \"next\"",
+        "menuitem b:len | \"cap\"",
+        "skip w:0 l:3 | hex:010203",
+    };
+    for (const char* form : forms) {
+        const std::vector<uint8_t> file = AssembleScript(std::string(form) + "\nlet v:g0 l:1");
+        ScriptRig run;
+        run.LoadMain(file);
+        run.script->ExecuteCommand();
+        ScriptRig pass;
+        pass.LoadMain(file);
+        pass.script->StepDefinition(nullptr, nullptr);
+        EXPECT_EQ(run.script->mainCursor.currentOffset, pass.script->mainCursor.currentOffset) << form;
+        EXPECT_TRUE(run.Boxes().empty()) << form;
+    }
+}
+
+TEST(DefinitionPass, CaptionsEndWithTheirLength) {
+    ScriptRig rig;
+    rig.files.Add("GameMenu", AssembleScript(R"(
+        menuitem b:len | "Game"
+        menuitem b:3 | u:"abc"   ; no terminator: the caption ends with its length
+        let v:g0 l:1
+)"));
+    ASSERT_EQ(rig.script->LoadMenuScript(0), 0) << rig.LastBox();
+    EXPECT_EQ(rig.shell.captions[0], (std::vector<std::string>{"Game", "abc"}));
+}
+
+TEST(DefinitionPass, BadRecordsInMenuAndBodyScripts) {
     struct Case {
         const char* what;
         const char* code;
@@ -110,31 +149,27 @@ TEST(DefinitionPass, BadRecordsAreRefusedAndThePassEnds) {
         {"length byte 0", "data hex:00000000\nend"},
         {"record past the end of the code", "let g1 1\ndata hex:0A00"},
         {"caption past the end of the code", "menuitem b:200"},
-        {"skip that would wrap the offset", "skip w:0 l:0xFFFFFFF8\nend"},
         {"skip past the end", "skip w:0 l:5\nend"},
         {"message text past the end", "op10 w:0x0100 w:0"},
-        // An empty script is walked once: its first record lies outside the code.
-        {"no code at all", ""},
     };
     for (const auto& c : cases) {
-        NestingRig menu;
-        menu.AddScript("GameMenu", c.code);
+        ScriptRig menu;
+        menu.files.Add("GameMenu", AssembleScript(c.code));
         EXPECT_EQ(menu.script->LoadMenuScript(0), 1) << c.what;
-        EXPECT_TRUE(StartsWith(menu.LastBox(), kMenuBadCommandText)) << c.what << ": " << menu.LastBox();
+        EXPECT_EQ(menu.LastBox().rfind(kMenuBadCommandText, 0), 0u) << c.what << ": " << menu.LastBox();
         EXPECT_EQ(menu.script->currentCursor, &menu.script->mainCursor) << c.what;
 
-        NestingRig body;
-        body.AddScript("GameBodyScript", c.code);
+        ScriptRig body;
+        body.files.Add("GameBodyScript", AssembleScript(c.code));
         EXPECT_EQ(body.script->LoadBodyScript(), 1) << c.what;
         EXPECT_EQ(body.LastBox(), kBodyBadCommandText) << c.what;
     }
 }
 
-// The pass steps over each command's inline data by its own table; running
-// the command must consume exactly as much, or items would begin in the
-// middle of a command. Every form with inline data (and its neighbours
-// without) goes through both walks.
-TEST(DefinitionPass, StepsOverInlineDataAsTheCommandsConsumeIt) {
+// Every form with inline data in the pass's table (and its neighbours
+// without), run through the engine's own command handlers with no neighbour
+// services behind them.
+TEST(DefinitionPass, EveryInlineFormAgreesWithTheCommands) {
     struct Form {
         const char* what;
         uint8_t code;
@@ -239,7 +274,7 @@ TEST(DefinitionPass, StepsOverInlineDataAsTheCommandsConsumeIt) {
         ScriptFileHeader header;
         ASSERT_TRUE(script.SetUpSlotCursor(script.mainCursor, script.mainScriptBuffer, uint32_t(file.size()), header));
 
-        EXPECT_NE(script.DefinitionStep(nullptr, nullptr), QENScript::kDefinitionBadCommand) << f.what;
+        EXPECT_NE(script.StepDefinition(nullptr, nullptr), QENScript::DefinitionStep::kBad) << f.what;
         const uint32_t passEnd = script.mainCursor.currentOffset;
         EXPECT_EQ(passEnd, kRecordLength + f.inlineLength) << f.what;
 

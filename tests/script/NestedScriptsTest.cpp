@@ -54,6 +54,12 @@ TEST(NestedScripts, MenuItemDuringAClickWait) {
     s.layoutButtonOutcomeRef = 12;
     s.timedWaitOutcomeRef = 13;
 
+    // Item 0 is the menu's title; items and menus that do not exist.
+    for (auto [menu, item] : {std::pair{0, 0}, {0, 4}, {0, -1}, {1, 1}, {4, 1}, {-1, 1}})
+        EXPECT_FALSE(s.RunMenuItem(menu, item)) << menu << " " << item;
+    EXPECT_EQ(s.params.nestingCount, 0);
+    EXPECT_TRUE(rig.log.Take().empty());
+
     ASSERT_TRUE(s.RunMenuItem(0, 1));
     EXPECT_EQ(rig.log.Take(), kEnter);
     EXPECT_EQ(s.params.nestingCount, 1);

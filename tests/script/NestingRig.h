@@ -1,7 +1,6 @@
 #pragma once
-// A script rig that also records what nested scripts and the definition pass
-// do to their neighbours: menu captions, menu and button switches, layout
-// levels, record-store calls. Scripts are written in the assembler's text.
+// A script rig that also records what nested scripts do to their
+// neighbours: menu and button switches, layout levels, record-store calls. Scripts are written in the assembler's text.
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,11 +20,6 @@ struct CallLog {
 class NestingShell : public RecordingShell {
 public:
     explicit NestingShell(CallLog& log) : log_(log) {}
-    std::vector<std::vector<std::string>> captions = std::vector<std::vector<std::string>>(4);
-    void ClearMenuCaptions(int menu) override { captions[size_t(menu)].clear(); }
-    void AddMenuCaption(int menu, std::string_view caption) override {
-        captions[size_t(menu)].emplace_back(caption);
-    }
     void EnableMenus(bool on) override { log_.Add(on ? "menus on" : "menus off"); }
     void EnableSystemButtons(bool on) override { log_.Add(on ? "buttons on" : "buttons off"); }
     void StartMenuDisableTimer() override { log_.Add("menu lock timer"); }

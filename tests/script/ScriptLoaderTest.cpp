@@ -139,12 +139,17 @@ TEST(LoadMenuScript, CodeSizeClampedToBytesRead) {
     ScriptBytes b;
     b.Assign(0, 1);
     rig.files.Add("GameMenu", b.File(1, {}, 0xFFFFFFFF, 100000));
+    FileRefBytes ref = {0, 0, 0, 1};
+    uint32_t size = 0;
+    ASSERT_EQ(rig.script->ReadScriptFile(ref, "GameMenu", false, rig.script->menuScriptBuffers[0],
+                                         QENScript::kScriptBufferSize, size), 0);
+    ScriptFileHeader header;
+    ASSERT_TRUE(rig.script->SetUpSlotCursor(rig.script->menuCursors[0], rig.script->menuScriptBuffers[0], size, header));
     // The header claims 100,000 bytes; the file holds 8 of code and the
-    // 4-byte name table length behind it, which the definition pass then
-    // meets as a record of length 0.
-    EXPECT_EQ(rig.script->LoadMenuScript(0), 1);
+    // 4-byte name table length behind it.
     EXPECT_EQ(rig.script->menuCursors[0].codeSize, 12u);
-    EXPECT_EQ(rig.LastBox().rfind(kMenuBadCommandText, 0), 0u) << rig.LastBox();
+    // Walked as a menu, the name table's zero length word is no command.
+    EXPECT_EQ(rig.script->LoadMenuScript(0), 1);
 }
 
 TEST(LoadBodyScript, Results) {

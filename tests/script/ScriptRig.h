@@ -88,6 +88,11 @@ private:
 class RecordingShell : public ShellServices {
 public:
     std::vector<std::string> menuStates;
+    std::vector<std::string> captions[4];
+    int rebuilds = 0;
+    void ClearMenuCaptions(int menu) override { captions[menu].clear(); }
+    void AddMenuCaption(int menu, std::string_view caption) override { captions[menu].emplace_back(caption); }
+    void RebuildMenus() override { ++rebuilds; }
     void SetMenuItemState(int menu, int item, int kind) override {
         menuStates.push_back(std::to_string(menu) + " " + std::to_string(item) + " " + std::to_string(kind));
     }
