@@ -55,7 +55,7 @@ TEST(NestedScripts, MenuItemDuringAClickWait) {
     s.timedWaitOutcomeRef = 13;
 
     // Item 0 is the menu's title; items and menus that do not exist.
-    for (auto [menu, item] : {std::pair{0, 0}, {0, 4}, {0, -1}, {1, 1}, {4, 1}, {-1, 1}})
+    for (auto [menu, item] : {std::pair{0, 0}, {0, 5}, {0, -1}, {1, 1}, {4, 1}, {-1, 1}})
         EXPECT_FALSE(s.RunMenuItem(menu, item)) << menu << " " << item;
     EXPECT_EQ(s.params.nestingCount, 0);
     EXPECT_TRUE(rig.log.Take().empty());
