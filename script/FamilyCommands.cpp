@@ -9,9 +9,6 @@
 
 namespace qen {
 
-// Pictures, layers and screen updates.
-CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 

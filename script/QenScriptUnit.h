@@ -27,6 +27,7 @@
 #include "script/ScriptFileSource.h"
 #include "script/services/EffectServices.h"
 #include "script/services/MediaServices.h"
+#include "script/services/PictureServices.h"
 #include "script/services/MessageServices.h"
 #include "script/services/ShellServices.h"
 
@@ -351,6 +352,7 @@ public:
     MessageServices* message = &neutralMessage_;
     EffectServices* effects = &neutralEffects_;
     MediaServices* media = &neutralMedia_;
+    PictureServices* pictures = &neutralPictures_;
     ScriptFileSource* scriptFiles = &neutralScriptFiles_;
 
     // Reads a compiled script (its name's extension made ".bsd") from the
@@ -510,6 +512,7 @@ private:
     MessageServices neutralMessage_;
     EffectServices neutralEffects_;
     MediaServices neutralMedia_;
+    PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
 
     int32_t* LocalSlot(uint16_t number);

@@ -2,6 +2,7 @@
 // A script object with recording neighbour services and scripts served from
 // memory, for the loader, dispatcher and run-loop tests.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -62,6 +63,14 @@ public:
     }
     CommandResult CmdTypingProblem(QENScript&, const char* reading, const char* display) override {
         return Log("problem " + T(reading) + " " + T(display));
+    }
+    CommandResult CmdFillAreaRect(QENScript&, int32_t id, const int32_t (&r)[4], bool redraw, uint8_t alpha,
+                                  uint32_t colour, uint8_t mode) override {
+        char c[16];
+        std::snprintf(c, sizeof c, "%06X", colour);
+        return Log("fillarea " + std::to_string(id) + " " + std::to_string(r[0]) + " " + std::to_string(r[1]) + " " +
+                   std::to_string(r[2]) + " " + std::to_string(r[3]) + " " + std::to_string(redraw) + " " +
+                   std::to_string(alpha) + " " + c + " " + std::to_string(mode));
     }
     bool NamePlateShown() override { return namePlateShown; }
     void SetNamePlateShown(bool shown) override { namePlateShown = shown; }
