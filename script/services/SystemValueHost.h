@@ -71,6 +71,11 @@ public:
     // The read-flag store: the read count of the message at a position in a
     // read-flag row; 256 when there is no count to give.
     virtual int32_t GetReadCount(int32_t /*row*/, int32_t /*position*/) { return 256; }
+    // Sets that count (0..255, saturating at the counter's largest value);
+    // nothing without a table.
+    virtual void SetReadCount(int32_t /*row*/, int32_t /*position*/, int32_t /*count*/) {}
+    // Bits per read counter (1, 2, 4 or 8); 0 without a read-flag table.
+    virtual int32_t ReadFlagCounterWidth() { return 0; }
 
     // Stage layers by index: 0 background, 1 overlay 1, 2 overlay 2.
     virtual LayerGeometry Layer(int /*index*/) { return {}; }
