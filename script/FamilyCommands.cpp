@@ -19,9 +19,6 @@ CommandResult QENScript::ReturnFromNested() { return 0; }
 CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
-// Pictures, layers and screen updates.
-CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
 // String buffers, record files, boxes, waits and saved state.
 CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
