@@ -34,6 +34,25 @@ SjisCount SjisLength(const char* text) {
 
 namespace {
 
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool SjisSameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (IsSjisLead(a[i]) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
 // The shared walk of both splitters; `terminator` 0 means only the zero byte.
 const char* SplitWalk(uint8_t terminator, const char* text, uint8_t separator, uint32_t length, char* first,
                       char* second) {

@@ -58,6 +58,12 @@ struct SjisCount {
 // gives (0, 0). A lead byte right before the terminator counts as one character.
 SjisCount SjisLength(const char* text);
 
+// Whether two Shift-JIS texts are the same, single-byte ASCII letters
+// compared without case. A double-byte character must match byte for byte:
+// its trail byte may have the value of a letter ("\x83\x41" is not
+// "\x83\x61").
+bool SjisSameText(std::string_view a, std::string_view b);
+
 // Copies `text` into `first` up to the first `separator` and the rest into
 // `second` (both `length` bytes, zeroed first). The text ends at its
 // terminator or at a second separator. A trail byte equal to the separator

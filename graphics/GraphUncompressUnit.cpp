@@ -454,6 +454,7 @@ bool TLADGDecode::Run(LadgSource& source, uint64_t offset, uint64_t size, bool t
     // A picture inside an archive entry ends with the entry even when its
     // header claims more.
     const uint64_t end = offset + (header.dataSize ? std::min<uint64_t>(header.dataSize, limit) : limit);
+    if (end - offset < kLadgHeaderSize) return Fail("its data size is smaller than its header");
     if (header.HasViRecord()) {
         uint8_t vi[kLadgViRecordSize];
         if (header.extensionSize < kLadgViRecordSize) return Fail("the \"vi\" record does not fit its extension");

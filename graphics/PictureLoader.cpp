@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "data/ConfigBlock.h"
 #include "data/LittleString.h"
 #include "data/QenFileReadUnit.h"
 #include "graphics/BmpReader.h"
@@ -256,7 +257,7 @@ struct PictureLoad {
         if (!s.ladgDecoder) s.ladgDecoder.reset(new TLADGDecode());
         TLADGDecode& d = *s.ladgDecoder;
         if (!d.Decode(e.path, uint64_t(e.offset), uint64_t(std::max<int64_t>(e.size, 0)), true,
-                      LadgKey(s.pictureKey), picture(), &mask())) {
+                      LadgKey(s.configBlock ? std::string_view(s.configBlock->pictureKey) : std::string_view()), picture(), &mask())) {
             width = height = 0;
             return false;
         }

@@ -85,7 +85,7 @@ void StageSurfaces::PresentFilledRect(int32_t x, int32_t y, int32_t width, int32
     PaintOrder(*WorkBitmap, r);
 }
 
-bool StageSurfaces::PresentFrame(bool useWorkBitmap, const TRect& rect, const TRect* second, uint32_t deadline) {
+bool StageSurfaces::PresentFrame(bool useWorkBitmap, const TRect& rect, uint32_t deadline, const TRect* second) {
     if (!WorkBitmap || !BaseStage) return false;
     TBitmap* b = BaseStage.get();
     if (useWorkBitmap) {

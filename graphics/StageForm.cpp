@@ -3,6 +3,7 @@
 // default log parts picture.
 #include <algorithm>
 
+#include "data/QenFileReadUnit.h"
 #include "shell/QenEngineUnit.h"
 
 namespace qen {
@@ -28,7 +29,7 @@ void TForm1::CreateSurfaces() {
     const int32_t clientWidth = gameInfo.clientWidth > 0 ? gameInfo.clientWidth : config.stageWidth;
     const int32_t clientHeight = gameInfo.clientHeight > 0 ? gameInfo.clientHeight : config.stageHeight;
     CreateStage(&app, &script, config.stageWidth, config.stageHeight, clientWidth, clientHeight, LogPalDefPat.get());
-    script.stage = this;
+    script.pictureFiles = fileEng.get();
 
     const int32_t stageW = config.stageWidth, stageH = config.stageHeight;
     const int32_t w = LogPartsBitmap->Width() / 3;
@@ -54,8 +55,14 @@ void TForm1::CreateSurfaces() {
     }
 }
 
+void TForm1::SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+    script.CmdSetDisplayArea(x, y, width, height);
+}
+
+void TForm1::ClearLayers() { script.CmdClearLayers(0); }
+
 void TForm1::FreeSurfaces() {
-    if (script.stage == this) script.stage = nullptr;
+    script.pictureFiles = nullptr;
     for (ButtonRecord& b : logButtons) b.picture = b.mask = nullptr;
     FreeStage();
 }

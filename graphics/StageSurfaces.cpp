@@ -72,6 +72,10 @@ void StageSurfaces::CreateStage(TApplication* app, QENScript* script, int32_t wi
                                 int32_t clientWidth, int32_t clientHeight, const TBitmap* logPalDefPat) {
     stageApp_ = app;
     stageScript_ = script;
+    if (script) {
+        script->stage = this;
+        script->pictures = &pictureCommands;
+    }
     stageWidth = std::max(width, 0);
     stageHeight = std::max(height, 0);
     workWidth = std::max(kWorkSurfaceSide, stageWidth);
@@ -129,6 +133,7 @@ void StageSurfaces::CreateStage(TApplication* app, QENScript* script, int32_t wi
 }
 
 void StageSurfaces::FreeStage() {
+    if (stageScript_ && stageScript_->stage == this) stageScript_->stage = nullptr;
     for (auto* b : {&WorkBitmap, &WorkMask, &WipeMask, &OpeGraphBitmap, &NewStage, &OldStage, &FrameBackBitmap,
                     &FrameBackMask, &FrameFrontBitmap, &FrameFrontMask, &ChoiceTextMask, &TextMask,
                     &PictureBuffer1, &PictureBuffer1Mask, &PictureBuffer2, &PictureBuffer2Mask, &LogPartsBitmap,

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "graphics/services/PictureSlotServices.h"
+#include "script/services/PictureServices.h"
 #include "graphics/services/ScreenLayerServices.h"
 #include "platform/TBitmap.h"
 #include "platform/TRect.h"
@@ -45,6 +46,23 @@ TRect UnionRects(const TRect& a, const TRect& b);
 void FillBlack(TBitmap& bitmap, const TRect& rect);
 void FillBlack(TBitmap& bitmap);
 
+// The picture and layer commands, routed from the dispatcher to the script
+// object's handlers, which work on the stage.
+class StagePictureServices : public PictureServices {
+public:
+    CommandResult CmdLoadPicture(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdUpdateScreen(QENScript& s, const CommandRecord& rec, int mode) override;
+    CommandResult CmdOpeGraph(QENScript& s, uint32_t fileRef, std::string_view name, bool mask) override;
+    CommandResult LoadPictureBuffer(QENScript& s, int buffer, uint32_t fileRef, int32_t count,
+                                    std::string_view name) override;
+    CommandResult ShowPictureBufferSegment(QENScript& s, int buffer, bool atGivenPlace, int32_t y, int32_t x,
+                                           int32_t segment) override;
+    CommandResult CmdFillScreenRect(QENScript& s, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t alpha,
+                                    uint32_t colour) override;
+    CommandResult CmdSetDisplayArea(QENScript& s, int32_t left, int32_t top, int32_t width, int32_t height) override;
+    CommandResult CmdClearLayers(QENScript& s, int layerCode) override;
+};
+
 class StageSurfaces {
 public:
     StageSurfaces();
@@ -60,7 +78,8 @@ public:
     // DispImage starts out of view until the display area is set. app (may be
     // null: nothing is presented) serves the presentation and the paced waits;
     // script (may be null) gives the overlay order and the settings the
-    // composition reads.
+    // composition reads, and is pointed at this stage: its picture commands
+    // and picture loader work here.
     void CreateStage(TApplication* app, QENScript* script, int32_t stageWidth, int32_t stageHeight,
                      int32_t clientWidth, int32_t clientHeight, const TBitmap* logPalDefPat);
     void FreeStage();
@@ -105,7 +124,7 @@ public:
     // none). With useWorkBitmap clear the upper layers are drawn into
     // BaseStage itself. True when the player skipped with a mouse button (it
     // is released again by then).
-    bool PresentFrame(bool useWorkBitmap, const TRect& rect, const TRect* second, uint32_t deadline);
+    bool PresentFrame(bool useWorkBitmap, const TRect& rect, uint32_t deadline, const TRect* second);
     // Until neither mouse button is down.
     void WaitMouseRelease();
     // The part animation's redraw request for its dirty rectangle.
@@ -141,6 +160,7 @@ public:
     ScreenLayerServices* screenLayers = &neutralLayers_;
     // Where pictures of target codes from 10000 on go.
     PictureSlotServices* pictureSlots = &neutralSlots_;
+    StagePictureServices pictureCommands;
     // What the client area shows, the frame handed to the platform.
     const TBitmap& ScreenFrame() const { return screen_; }
 

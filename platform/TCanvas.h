@@ -1,8 +1,12 @@
 #pragma once
 // The drawing surface of a bitmap: solid fills, rectangle copies between
 // bitmaps of any formats, and single pixels.
+#include "platform/FontRenderer.h"
 #include "platform/TColor.h"
+#include "platform/TFont.h"
 #include "platform/TRect.h"
+
+#include <string_view>
 
 namespace qen {
 
@@ -18,6 +22,9 @@ struct TBrush {
 // What CopyRect writes: the source, or black or white over the destination.
 enum TCopyMode : uint8_t { cmSrcCopy, cmBlackness, cmWhiteness };
 
+// Text flag: TextOut first fills the text's cell rectangle with the brush.
+inline constexpr int ETO_OPAQUE = 2;
+
 class TCanvas {
 public:
     explicit TCanvas(TBitmap& owner) : owner_(owner) {}
@@ -25,6 +32,8 @@ public:
     TBrush Brush;
     TCopyMode CopyMode = cmSrcCopy;
     TPoint PenPos;
+    TFont Font;
+    int TextFlags = 0;
 
     TBitmap& Bitmap() { return owner_; }
     const TBitmap& Bitmap() const { return owner_; }
@@ -45,6 +54,13 @@ public:
 
     // The whole of picture at (x, y).
     void Draw(int32_t x, int32_t y, const TBitmap& picture);
+
+    // Shift-JIS text with the cell's top-left at (x, y), in the font's colour
+    // (see FontRenderer.h); the pen ends at the text's right edge.
+    void TextOut(int32_t x, int32_t y, std::string_view text);
+    TTextSize TextExtent(std::string_view text) const { return qen::TextExtent(Font, text); }
+    int32_t TextWidth(std::string_view text) const { return TextExtent(text).cx; }
+    int32_t TextHeight(std::string_view text) const { return TextExtent(text).cy; }
 
     // One pixel as a colour value; outside the bitmap reads -1 and writes
     // nothing.

@@ -9,21 +9,7 @@
 
 namespace qen {
 
-// Script files and nested scripts.
-CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) {
-    return SkipInlineData(*this, rec);
-}
-CommandResult QENScript::ReturnFromNested() { return 0; }
-
-// Typing game, input queries.
-CommandResult QENScript::RunTypingCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunInputCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-
-// String buffers, record files, boxes, waits and saved state.
-CommandResult QENScript::RunStringBufferCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunMessageBoxCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
-CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
+// Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // The quit sequence: without the windows and the save data, the game only ends.
@@ -35,10 +21,5 @@ bool QENScript::SlotTablesExist() const { return false; }
 void QENScript::WriteExtraSlot() {}
 
 void QENScript::RefreshVariableViewer() {}
-
-// The definition pass: menu and body items are recorded once it exists; until
-// then a script defines none and loads.
-bool QENScript::DefineMenuItems(int /*menu*/, std::string_view /*name*/) { return true; }
-bool QENScript::DefineBodyItems(std::string_view /*name*/) { return true; }
 
 }  // namespace qen

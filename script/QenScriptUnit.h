@@ -27,6 +27,7 @@
 #include "script/ScriptFileSource.h"
 #include "script/services/EffectServices.h"
 #include "script/services/MediaServices.h"
+#include "script/services/PictureServices.h"
 #include "script/services/MessageServices.h"
 #include "script/services/ShellServices.h"
 
@@ -37,6 +38,7 @@ class QENFile;
 class StageSurfaces;
 class TBitmap;
 class TLADGDecode;
+struct ConfigBlock;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
 };
@@ -163,10 +165,41 @@ public:
     static constexpr uint32_t kStringBufferCapacity = 1024;
     std::array<std::unique_ptr<LittleString, LittleStringDelete>, kStringBufferCount> stringBuffers;
 
+    // A buffer-number operand: direct, the field itself (above 63 the
+    // invalid-buffer box and -1); else a variable's value AND 63.
+    int GetStringBufferNumber(uint16_t field, bool direct);
+    // Sets a buffer to text, cut to 1,023 bytes; 3 for -1 (and after the
+    // invalid-buffer box for any other number outside 0..63), else 0.
+    CommandResult SetStringBuffer(int number, std::string_view text);
+    // Appends with the same cut.
+    void AppendToStringBuffer(int number, std::string_view text);
+    std::string_view StringBufferText(int number) const;
+    // The title of save slot n; empty until the save data holds one.
+    std::string SaveSlotTitle(int slot);
+
+    // ---------------------------------------------------------------------
+    // Waits and message boxes
+    // ---------------------------------------------------------------------
+    // The click wait: 0x100000E, or 0 when skip mode lets it pass (force
+    // waits in skip mode too).
+    CommandResult CmdClickWait(bool force);
+    // A layout-button wait whose button id goes to ref.
+    CommandResult CmdWaitLayoutButton(uint16_t ref);
+    CommandResult CmdWaitSound(uint16_t channel);
+    CommandResult CmdWaitSeconds(uint32_t seconds);
+    // A timed wait of count x 10 ms that a click cuts; the outcome goes to ref.
+    CommandResult CmdWaitTimedClick(int32_t count, uint16_t ref);
+    // Modal boxes with the run step paused; both give 1.
+    CommandResult ShowNoticeBox(int boxType, std::string_view text);
+    CommandResult ShowQuestionBox(uint16_t ref, int boxType, uint8_t buttons, std::string_view text);
+
     // ---------------------------------------------------------------------
     // Saveable state
     // ---------------------------------------------------------------------
     OParams params{this};
+    // The game's configuration, installed by the main window (titles, keys,
+    // the slot count).
+    const ConfigBlock* configBlock = nullptr;
 
     // ---------------------------------------------------------------------
     // Variables and operators
@@ -289,6 +322,31 @@ public:
     uint8_t bodyButtonVisibilityOption = 0;
 
     // ---------------------------------------------------------------------
+    // Script files and nested scripts
+    // ---------------------------------------------------------------------
+    // Starts a script file: the jump form replaces the main script, the call
+    // form runs it as the nested system script. At most five arguments are
+    // taken. A script that cannot be read leaves the running scripts, their
+    // locals and names as they were; false after its error box.
+    bool StartScript(FileRefBytes fileRef, std::string_view name, const int32_t* args, int count, bool call);
+    // Starts a menu item (never item 0, the menu's title) as a nested script.
+    bool RunMenuItem(int menu, int item);
+    // Starts body item index (0..7) or the special item (index 0): 1 started;
+    // 0 not (no such item, or a nested script runs); -1 no special item.
+    int RunBodyItem(int index, bool special);
+    // The first nesting's set-up, and undoing its screen and menu effects.
+    void EnterNested();
+    void LeaveNested();
+    // The main script's name and call depth when the first nesting began:
+    // whatever ends the nesting brings them back.
+    std::string nestedMainScriptName;
+    int32_t nestedMainCallDepth = 0;
+    // A script being started is read here first and swapped with its slot's
+    // buffer once it has proved to be a script.
+    std::unique_ptr<uint8_t[]> scratchScriptBlock;
+    uint8_t* scratchScriptBuffer = nullptr;
+
+    // ---------------------------------------------------------------------
     // Loader, definition pass, dispatcher and run loop
     // ---------------------------------------------------------------------
     // Neighbour services; the neutral ones until the main window installs its
@@ -297,6 +355,7 @@ public:
     MessageServices* message = &neutralMessage_;
     EffectServices* effects = &neutralEffects_;
     MediaServices* media = &neutralMedia_;
+    PictureServices* pictures = &neutralPictures_;
     ScriptFileSource* scriptFiles = &neutralScriptFiles_;
 
     // Reads a compiled script (its name's extension made ".bsd") from the
@@ -322,6 +381,11 @@ public:
     void PointCursorAt(ScriptCursor& cursor, const uint8_t* buffer, const ScriptFileHeader& header);
 
     // Definition pass over the current cursor's script: false after its error box.
+    // One step over a command without running it: what it was.
+    enum class DefinitionStep { kBad, kOther, kMenuItem, kBodyItem, kSpecialItem };
+    // caption: receives a menu item's caption; itemIndex: where a body or
+    // special item goes (a body script is being walked).
+    DefinitionStep StepDefinition(std::string_view* caption, int* itemIndex);
     bool DefineMenuItems(int menu, std::string_view name);
     bool DefineBodyItems(std::string_view name);
     std::array<int32_t, kMenuCount> menuItemCounts{};
@@ -407,6 +471,9 @@ public:
     // wait state and gives the empty text.
     bool GetStringBufferOperand(uint16_t number, bool textFlag, uint32_t inlineLength, bool immediate,
                                 std::string_view& text);
+    // Typing-game families.
+    CommandResult TypingPhrasesCommand(const CommandRecord& rec);
+    CommandResult TypingProblemDataCommand(const CommandRecord& rec);
     // Window families, decoded per command.
     CommandResult BackLogCommand(const CommandRecord& rec);
     CommandResult NamePlateCommand(const CommandRecord& rec);
@@ -431,7 +498,6 @@ public:
     // loader fails while any is missing.
     StageSurfaces* stage = nullptr;
     QENFile* pictureFiles = nullptr;
-    std::string pictureKey;
     struct LadgDecoderDelete {
         void operator()(TLADGDecode* d) const;
     };
@@ -497,6 +563,7 @@ private:
     MessageServices neutralMessage_;
     EffectServices neutralEffects_;
     MediaServices neutralMedia_;
+    PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
 
     int32_t* LocalSlot(uint16_t number);
@@ -509,6 +576,9 @@ void ShowScriptError(QENScript& script, std::string_view text);
 // Backslash-n to CR LF, walking by Shift-JIS characters (the error box and
 // the script's own message boxes).
 std::string ExpandMessageEscapes(std::string_view text);
+
+// True while any key of the keyboard (not a mouse button) is held.
+bool IsAnyKeyDown();
 
 // The packed program version of a dotted version text.
 uint32_t PackFileVersion(std::string_view text);

@@ -106,23 +106,23 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) {
     case 109:
         return message->CmdShowLayoutItem(*this, rec.U8(6), rec.U8(3) == 1, ShortOperand(rec, 4, rec.Bit(2, 0)));
     case 112: {
+        // The flags are in byte 2, beside the bits that choose the form.
+        auto operand = [&](uint32_t i, unsigned k) { return ShortOperand(rec, i, rec.Bit(2, k)); };
+        const int32_t id = operand(4, 0);
+        const uint32_t at = (sub & 0x20) ? 8 : 12;
         int32_t rect[4];
+        for (unsigned j = 0; j < 4; ++j) rect[j] = operand(at + 2 * j, 1 + j);
         uint32_t colour = 0;
         uint8_t alpha = 0;
-        const int32_t id = FlaggedShort(rec, 4, 0);
-        if (sub & 0x20) {
-            FlaggedRect(rec, 8, 1, rect);
-            if (!(sub & 0x80)) {
-                const uint32_t v = uint32_t(ReadVariable(rec.U16(6)));
-                alpha = uint8_t(v >> 24);
-                colour = v & 0xFFFFFF;
-            } else {
-                alpha = (sub & 0x40) ? 255 : rec.U8(7);
-            }
-        } else {
-            FlaggedRect(rec, 12, 1, rect);
+        if (!(sub & 0x20)) {
             colour = uint32_t(rec.U8(8)) << 16 | uint32_t(rec.U8(9)) << 8 | rec.U8(10);
             alpha = rec.U8(11);
+        } else if (!(sub & 0x80)) {
+            const uint32_t v = uint32_t(ReadVariable(rec.U16(6)));
+            alpha = uint8_t(v >> 24);
+            colour = v & 0xFFFFFF;
+        } else {
+            alpha = (sub & 0x40) ? 255 : rec.U8(7);
         }
         return message->CmdFillAreaRect(*this, id, rect, rec.U8(3) == 1, alpha, colour, sub);
     }

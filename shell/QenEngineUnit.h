@@ -31,6 +31,7 @@
 #include "shell/ButtonRecord.h"
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
+#include "shell/SettingsIniSearch.h"
 
 namespace qen {
 
@@ -62,8 +63,10 @@ using RomajiTable = std::array<std::array<char, kRomajiSlotBytes>, kRomajiSlotCo
 
 class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost, public StageSurfaces {
 public:
-    // Runs the constructor's start-up steps on the command line as given.
-    TForm1(TApplication& app, const ProgramArguments& args);
+    // Runs the constructor's start-up steps on the command line as given;
+    // splashDataFolder is the folder the splash window took from "/d" ("" when
+    // none).
+    TForm1(TApplication& app, const ProgramArguments& args, const std::string& splashDataFolder);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -107,15 +110,22 @@ public:
     void FormCloseQuery(bool& canClose);
     void PickChoice();
     void MoveChoiceCursor(int step);
+    void PressButton(ButtonRecord& button);
+    void ReleaseButton(ButtonRecord& button);
+    void ReleaseLayoutButton(TMouseButton button, int32_t rightClickButton, TPoint at);
+    void ToggleMessageWindowHidden();
+    bool OverMenuStrip(int32_t x, int32_t y) const;
+    // The message window counts as shown: not hidden, or running while hidden.
+    bool IsShown() const;
 
     void OnShow() override { FormShow(); }
     void OnKeyDown(uint16_t& key, TShiftState shift) override { FormKeyDown(key, shift); }
     void OnKeyPress(char& key) override { FormKeyPress(key); }
-    void OnMouseDown(TMouseButton b, TShiftState s, int32_t x, int32_t y) override { FormMouseDown(b, s, x, y); }
-    void OnMouseUp(TMouseButton b, TShiftState s, int32_t x, int32_t y) override { FormMouseUp(b, s, x, y); }
-    void OnMouseMove(TShiftState s, int32_t x, int32_t y) override { FormMouseMove(s, x, y); }
+    void OnMouseDown(TMouseButton b, TShiftState s, int32_t x, int32_t y) override;
+    void OnMouseUp(TMouseButton b, TShiftState s, int32_t x, int32_t y) override;
+    void OnMouseMove(TShiftState s, int32_t x, int32_t y) override;
     void OnMouseWheel(TShiftState s, int32_t d, TPoint p, bool& h) override { FormMouseWheel(s, d, p, h); }
-    void OnDblClick() override { FormDblClick(); }
+    void OnDblClick() override;
     void OnCloseQuery(bool& canClose) override { FormCloseQuery(canClose); }
 
     // ---------------------------------------------------------------------
@@ -127,6 +137,8 @@ public:
     // failed.
     bool WriteSettingsStore(QENScript& script);
     void ApplyMuteTieRule(QENScript& script);
+    SettingsIniPlaces IniPlaces() const;
+    std::string DefaultSavePath() const;
 
     // ---------------------------------------------------------------------
     // Shell services the script engine calls
@@ -185,6 +197,33 @@ public:
     char JudgeTypingKey(char key);
     void ApplyKanaSpellings();
     void PlaySystemSound(int slot);
+
+    // ---------------------------------------------------------------------
+    // Start-up and shut-down work of other units (fonts, material check,
+    // saved state, back log, tile grid); neutral until they land.
+    // ---------------------------------------------------------------------
+    bool InstallGameFonts();
+    void RemoveGameFonts();
+    void ClearExtractionFolder();
+    void SetMaterialCheckMode(bool forced);
+    void SetLogDropSize();
+    void OpenReadFlags();
+    void SaveRecordFiles();
+    bool InitSaveData();
+    void CreateSaveFilesWhenMissing(const std::string& savePath);
+    void CreateVariableViewer();
+    void AllocTileGrid();
+    void BuildMainMenu();
+    void RebuildMenus() override;
+    void EnableMenus(bool on) override;
+    void OpenMenuBar();
+    void HideMenuBar();
+    void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
+    // Starts a body item (special: the close item) as a nested script: 1
+    // started, 0 a nested script already runs, -1 the game defines none.
+    int RunBodyItem(int item, bool special);
+    void SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    void ClearLayers();
 
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
@@ -258,6 +297,10 @@ public:
     std::array<double, 60> sinTable{};
     std::array<double, 60> cosTable{};
     uint8_t useAntiJagMemo = 0;
+    // The single-instance lock could not be made at all (no usable runtime
+    // folder): the game runs without it.
+    uint8_t lockUnavailable = 0;
+    uint8_t mmxAvailable = 0;
 
     // ---------------------------------------------------------------------
     // Main step and input state
@@ -280,6 +323,17 @@ public:
     int32_t hoveredLayoutButton = -1;
     int32_t rightClickButtonId = -1;
 
+    // The choice table: its rows, the selection and what was picked last.
+    struct ChoiceState {
+        static constexpr size_t kMaxItems = 8;
+        int32_t count = 0;
+        int32_t selected = -1;
+        std::array<uint8_t, kMaxItems> enabled{};
+        std::array<std::string, kMaxItems> texts;
+        std::string lastChosenText;
+        uint8_t clickSound = 0;
+    } choice;
+
     // ---------------------------------------------------------------------
     // Settings the store feeds
     // ---------------------------------------------------------------------
@@ -289,6 +343,10 @@ public:
     // The screen the window is placed on (the window's default place).
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
+    // The CD drive the player chose ("CD_Alias"); "" = search for the disc.
+    std::string cdDriveText;
+    // The registry stand-in's file; "" = the user's store.
+    std::string registryStoreFile;
 
     // 1,024 bytes of the unseeded generator and the cursor through them.
     std::array<uint8_t, 1024> RandomByteTable{};
@@ -300,12 +358,11 @@ private:
         counter = 0;
         return n;
     }
-    void RunConstructorSteps(const ProgramArguments& args);
     bool MountFileLayer();
     bool TakeSingleInstanceLock();
     void RunSettingsResetPath();
     void SetUpTimers();
-    bool IsShown() const;
+    void RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder);
 };
 
 // The program-wide pointer to the one main window (null while none exists).

@@ -27,7 +27,7 @@ public:
     virtual CommandResult CmdClearMessage(QENScript& /*script*/) { return 0; }
     virtual CommandResult CmdMessageWindowShow(QENScript& /*script*/, bool /*show*/) { return 0; }
     virtual CommandResult CmdMessageArea(QENScript&, int32_t /*l*/, int32_t /*t*/, int32_t /*r*/, int32_t /*b*/) { return 0; }
-    virtual CommandResult CmdMessageFrame(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdMessageFrame(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdMessageFont(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdMessageColours(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdMessageInset(QENScript&, bool /*copy*/, int32_t, int32_t, int32_t, int32_t) { return 0; }
@@ -103,9 +103,14 @@ public:
     virtual CommandResult CmdMouse(QENScript&, const CommandRecord&) { return 0; }
     virtual int32_t FindLayoutButton(int32_t /*id*/) { return -1; }
     virtual int32_t FindLayoutPart(int32_t /*id*/) { return -1; }
+    // The previous pointer sample takes the last one; the last becomes the
+    // pointer's position now, in the main window's client coordinates.
+    virtual void SamplePointer() {}
     virtual int32_t MouseTravelDistance() { return 0; }
     virtual int32_t MouseTravelX() { return 0; }
     virtual int32_t MouseTravelY() { return 0; }
+    // True when some layout button is visible and clickable.
+    virtual bool AnyLayoutButtonClickable() { return false; }
 
     // Back log.
     virtual CommandResult CmdLogOn(QENScript&) { return 0; }
@@ -141,6 +146,8 @@ public:
     virtual CommandResult CmdTypingQuery(QENScript&, uint16_t /*missDest*/, int32_t /*finishedDest*/) { return 0; }
     virtual CommandResult CmdTypingEnd(QENScript&) { return 0; }
     virtual void DropTypingProblemCache() {}
+    // Whether the main window holds a problem that FetchTypingProblem read.
+    virtual bool HasFetchedProblem() { return false; }
     // Count mode (number -1 or -2) gives the count; else 0 or more, -2 not found.
     virtual int32_t FetchTypingProblem(QENScript&, int32_t /*number*/, uint32_t /*fileRef*/,
                                        const char* /*name*/) { return -2; }

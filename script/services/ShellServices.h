@@ -27,6 +27,11 @@ public:
     virtual void ShowBackWindow(uint32_t /*flags*/) {}
     // The pressed layout button; -1 = none.
     virtual int32_t PressedLayoutButton() { return -1; }
+    virtual void SetPressedLayoutButton(int32_t /*id*/) {}
+    // The one-shot timers that end the timed waits and the click wait in auto
+    // mode: each (re)starts its timer for ms.
+    virtual void StartWaitTimer(uint32_t /*ms*/) {}
+    virtual void StartAutoModeTimer(uint32_t /*ms*/) {}
 
     // Start-up and shut-down.
     // Runs once before the first script-file jump or call; false = the engine

@@ -345,6 +345,7 @@ TEST(LadgDecode, CorruptPicturesFailCleanly) {
         {"extension past the picture", be32(good, 28, 0x7FFFFFF0), ""},
         {"last block larger than a block", be32(good, 20, 65537), ""},
         {"last block inflates past its size", be32(good, 20, 100), ""},
+        {"data size smaller than the header", be32(good, 16, 5), ""},
         {"data size cuts the last block", be32(good, 16, uint32_t(good.size() - 1)), ""},
         {"more rows than the stream holds", be16(good, 6, 11), ""},
         {"deflated block corrupt", patched(good, firstBlock + 10, {0xFF, 0xFF, 0xFF, 0xFF}), ""},
@@ -401,6 +402,26 @@ TEST(LadgDecode, CorruptPicturesFailCleanly) {
     TBitmap image, mask;
     EXPECT_TRUE(decoder.DecodeBytes(good, true, "", image, &mask)) << decoder.LastError();
     EXPECT_TRUE(decoder.LastError().empty());
+}
+
+TEST(LadgDecode, RowsWiderThanTheScanlineAreCutToIt) {
+    // An 8-bit picture 16 pixels wide whose header claims 40 colour bytes a
+    // row: the scanline takes its own 16 bytes, nothing past them.
+    LagOptions options;
+    options.rows = LagRows::Raw;
+    LagLayout layout = LayOutLag(MakeImage(8, 16, 2, false), options);
+    layout.header.rowBytes = 40;
+    layout.stream.clear();
+    for (uint8_t y = 0; y < 2; ++y) {
+        std::vector<uint8_t> row(40);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i + 10 * y);
+        AppendLagRow(layout.stream, 0, row);
+    }
+    TLADGDecode decoder;
+    TBitmap image;
+    ASSERT_TRUE(decoder.DecodeBytes(AssembleLag(layout, options), true, "", image, nullptr)) << decoder.LastError();
+    EXPECT_EQ(image.RowBytes(), 16u);
+    EXPECT_EQ(image.ScanLine(1)[15], 25);
 }
 
 TEST(LadgDecode, FailuresNameThePicture) {

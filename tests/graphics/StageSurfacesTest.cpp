@@ -263,7 +263,7 @@ TEST_F(StageTest, PresentFrameDrawsLevelSixteenWithoutLayout) {
     script.settings.AnimationLevel = 16;
     script.settings.animationInFrames = 1;
     const TRect second = Rect(20, 0, 24, 4);
-    EXPECT_FALSE(stage.PresentFrame(false, Rect(0, 0, 16, 16), &second, 0));
+    EXPECT_FALSE(stage.PresentFrame(false, Rect(0, 0, 16, 16), 0, &second));
     EXPECT_EQ(painter.calls, (std::vector<std::string>{"message+2", "choice", "tick", "anim"}));
     EXPECT_EQ(Shown(9, 9), kGreen) << "no layout layer in a frame";
     EXPECT_EQ(Get32(*stage.BaseStage, 3, 3), kRed) << "drawn into BaseStage itself";
@@ -278,20 +278,20 @@ TEST_F(StageTest, PresentFrameWaitsForItsDeadlineDispatchingEarly) {
     timer.SetInterval(20);
     timer.OnTimer = [&] { ++ticks, lastTick = Clock::Now(); };
     timer.SetEnabled(true);
-    EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), nullptr, 1150));
+    EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), 1150, nullptr));
     EXPECT_EQ(Clock::Now(), 1150u);
     EXPECT_GE(ticks, 2);
     EXPECT_LE(lastTick, 1050u) << "no dispatching in the last 100 ms";
     EXPECT_GT(painter.fadeSteps, 0);
     const int presents = backend_.PresentCount();
-    EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), nullptr, 900));  // already passed
+    EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), 900, nullptr));  // already passed
     EXPECT_EQ(Clock::Now(), 1150u);
     EXPECT_EQ(backend_.PresentCount(), presents + 1);
 }
 
 TEST_F(StageTest, PresentFrameDeadlineSurvivesTheClocksWrap) {
     ScopedManualClock clock(0xFFFFFFF0u);
-    EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), nullptr, 0x20));
+    EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), 0x20, nullptr));
     EXPECT_EQ(Clock::Now(), 0x20u);
 }
 
@@ -302,7 +302,7 @@ TEST_F(StageTest, ClickSkipWaitsForTheReleaseOfAHeldButton) {
         backend_.Hold(VK_RBUTTON);
         backend_.InjectAt(Clock::Now() + 40, headless::MouseUp(1, 1, mbRight));
         const uint32_t start = Clock::Now();
-        const bool skipped = stage.PresentFrame(true, Rect(0, 0, 4, 4), nullptr, 0);
+        const bool skipped = stage.PresentFrame(true, Rect(0, 0, 4, 4), 0, nullptr);
         EXPECT_EQ(skipped, skip == 1);
         if (skip) {
             EXPECT_EQ(Clock::Now(), start + 40);

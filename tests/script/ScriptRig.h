@@ -2,6 +2,7 @@
 // A script object with recording neighbour services and scripts served from
 // memory, for the loader, dispatcher and run-loop tests.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -54,6 +55,23 @@ public:
     CommandResult CmdLogAddText(QENScript&, std::string_view text) override {
         return Log("log \"" + std::string(text) + "\"");
     }
+    CommandResult CmdTypingPhrase(QENScript&, int index, const char* reading, const char* display) override {
+        return Log("phrase " + std::to_string(index) + " " + T(reading) + " " + T(display));
+    }
+    CommandResult CmdTypingStart(QENScript&, int count, bool hasReading) override {
+        return Log("start " + std::to_string(count) + " " + std::to_string(hasReading));
+    }
+    CommandResult CmdTypingProblem(QENScript&, const char* reading, const char* display) override {
+        return Log("problem " + T(reading) + " " + T(display));
+    }
+    CommandResult CmdFillAreaRect(QENScript&, int32_t id, const int32_t (&r)[4], bool redraw, uint8_t alpha,
+                                  uint32_t colour, uint8_t mode) override {
+        char c[16];
+        std::snprintf(c, sizeof c, "%06X", colour);
+        return Log("fillarea " + std::to_string(id) + " " + std::to_string(r[0]) + " " + std::to_string(r[1]) + " " +
+                   std::to_string(r[2]) + " " + std::to_string(r[3]) + " " + std::to_string(redraw) + " " +
+                   std::to_string(alpha) + " " + c + " " + std::to_string(mode));
+    }
     bool NamePlateShown() override { return namePlateShown; }
     void SetNamePlateShown(bool shown) override { namePlateShown = shown; }
 
@@ -79,6 +97,11 @@ private:
 class RecordingShell : public ShellServices {
 public:
     std::vector<std::string> menuStates;
+    std::vector<std::string> captions[4];
+    int rebuilds = 0;
+    void ClearMenuCaptions(int menu) override { captions[menu].clear(); }
+    void AddMenuCaption(int menu, std::string_view caption) override { captions[menu].emplace_back(caption); }
+    void RebuildMenus() override { ++rebuilds; }
     void SetMenuItemState(int menu, int item, int kind) override {
         menuStates.push_back(std::to_string(menu) + " " + std::to_string(item) + " " + std::to_string(kind));
     }

@@ -32,12 +32,18 @@ TEST(WindowOperands, TextsAndFamilies) {
         {"infoplate b:5 b:0x01 w:300", {"info 44 \"\""}},              // the slot is byte-valued
         {"backlog b:6 b:0x81 b:0 b:len w:0 | \"said\"", {"log \"said\""}},
         {"msgdef b:10", {}},
+        // Fill area, flags in byte 2: id and rectangle immediate, colour bytes and alpha.
+        {"fillarea b:0x1F b:1 w:4 w:0 b:0x11 b:0x22 b:0x33 b:0x80 w:1 w:2 w:3 w:4",
+         {"fillarea 4 1 2 3 4 1 128 112233 31"}},
+        // The colour from a variable (global 5: alpha on top), rectangle at 8.
+        {"fillarea b:0x3F b:0 w:4 v:g5 w:1 w:2 w:3 w:4", {"fillarea 4 1 2 3 4 0 255 ABCDEF 63"}},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
         SetBuffer(*rig.script, 7, "seven");
         SetBuffer(*rig.script, 3, "three");
         rig.Global(3) = 64 + 3;
+        rig.Global(5) = int32_t(0xFFABCDEF);
         rig.LoadMain(AssembleScript(c.text));
         EXPECT_EQ(rig.Run(), 0) << c.text;
         EXPECT_EQ(rig.messages.calls, c.calls) << c.text;

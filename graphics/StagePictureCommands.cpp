@@ -1,7 +1,7 @@
 // The picture and layer commands: load a picture into a layer (48), picture
-// buffers (63), screen updates (45, 49 and its sub-commands), a filled
+// buffers (63), screen updates (45, 49), the OpeGraph picture, a filled
 // rectangle on the screen (116), the display area (120, 121) and layer
-// clearing (129). Loading changes nothing on the screen; a screen update
+// clearing (129), as the dispatcher hands them to the stage. Loading changes nothing on the screen; a screen update
 // shows it. What a main script loads is recorded in the save slot record, so
 // that a loaded game can put it back.
 #include <algorithm>
@@ -44,6 +44,10 @@ FileRefBytes RefAt(const CommandRecord& rec, uint32_t i) {
     return FileRefBytes{rec.U8(i), rec.U8(i + 1), rec.U8(i + 2), rec.U8(i + 3)};
 }
 
+FileRefBytes RefOf(uint32_t word) {
+    return FileRefBytes{uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+}
+
 // Forgets what the record holds of a layer: its picture, its recorded
 // effects, and (when asked) its position; an overlay also its buffer.
 void ForgetBackground(SaveSlotRecord& r, bool position) {
@@ -76,49 +80,6 @@ void CopyBand(TBitmap& dest, int32_t x, int32_t y, const TBitmap& source, const 
 
 }  // namespace
 
-CommandResult QENScript::RunPictureCommand(const CommandRecord& rec) {
-    const uint8_t sub = rec.U8(2);
-    switch (rec.Code()) {
-    case 45: return CmdUpdateScreen(rec, 1);
-    case 48: return CmdLoadPicture(rec);
-    case 49:
-        if (sub == 112) {
-            if (rec.U8(3) == 0) defaultTransitionSpeed = rec.U8(7);
-            return 0;
-        }
-        if (sub == 113 || sub == 114) {
-            std::string_view name;
-            if (!TakeInlineText(rec.U8(3), name)) return 3;
-            return CmdOpeGraph(RefAt(rec, 12), name, sub == 114);
-        }
-        return CmdUpdateScreen(rec, 0);
-    case 63: {
-        const int code = rec.U8(3);
-        const int32_t n = ShortOperand(rec, 4, rec.Bit(2, 0));
-        if (sub & 0x80) {
-            std::string_view name;
-            if (!TakeInlineText(rec.U8(7), name)) return 3;
-            return LoadPictureBuffer(code, RefAt(rec, 8), n, name);
-        }
-        if (sub & 0x40)
-            return ShowPictureBufferSegment(code, true, SignedShort(rec, 10, rec.Bit(2, 2)),
-                                            SignedShort(rec, 8, rec.Bit(2, 1)), n);
-        return ShowPictureBufferSegment(code, false, 0, 0, n);
-    }
-    case 116:
-        return CmdFillScreenRect(SignedShort(rec, 8, rec.Bit(6, 0)), SignedShort(rec, 10, rec.Bit(6, 1)),
-                                 SignedShort(rec, 12, rec.Bit(6, 2)), SignedShort(rec, 14, rec.Bit(6, 3)), rec.U8(2),
-                                 rec.U8(3), rec.U8(4), rec.U8(5));
-    case 120:
-        return CmdSetDisplayArea(0, 0, stage ? stage->stageWidth : 0, stage ? stage->stageHeight : 0);
-    case 121:
-        return CmdSetDisplayArea(SignedShort(rec, 4, rec.Bit(2, 0)), SignedShort(rec, 6, rec.Bit(2, 1)),
-                                 SignedShort(rec, 8, rec.Bit(2, 2)), SignedShort(rec, 10, rec.Bit(2, 3)));
-    case 129: return CmdClearLayers(sub);
-    default: return 0;
-    }
-}
-
 void QENScript::SetLayerRects(int code, int32_t width, int32_t height) {
     if (!stage) return;
     const auto& p = params.current.layerPositions;
@@ -137,6 +98,7 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
     const bool longForm = rec.Length() >= 16;
     std::string_view name;
     if (!TakeInlineText(rec.U8(3), name)) return 3;
+    if (!stage) return 0;
     FileRefBytes ref = RefAt(rec, 4);
     const std::string kept(name);  // the inline text stays valid, but keep the name whole
 
@@ -150,7 +112,7 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
         ShowScriptError(*this, kPictureLoadFailedText);
         return 3;
     }
-    if (code > 6 || !stage) return 0;
+    if (code > 6) return 0;
 
     const int32_t sw = stage->DispImageBounds.Width(), sh = stage->DispImageBounds.Height();
     const bool main = params.nestingCount == 0;
@@ -408,5 +370,33 @@ CommandResult QENScript::CmdOpeGraph(const FileRefBytes& ref, std::string_view n
     effects->SetOpeGraphPending();
     return 0;
 }
+
+// The stage's side of the dispatcher's picture commands.
+CommandResult StagePictureServices::CmdLoadPicture(QENScript& s, const CommandRecord& rec) {
+    return s.CmdLoadPicture(rec);
+}
+CommandResult StagePictureServices::CmdUpdateScreen(QENScript& s, const CommandRecord& rec, int mode) {
+    return s.CmdUpdateScreen(rec, mode);
+}
+CommandResult StagePictureServices::CmdOpeGraph(QENScript& s, uint32_t fileRef, std::string_view name, bool mask) {
+    return s.CmdOpeGraph(RefOf(fileRef), name, mask);
+}
+CommandResult StagePictureServices::LoadPictureBuffer(QENScript& s, int buffer, uint32_t fileRef, int32_t count,
+                                                      std::string_view name) {
+    return s.LoadPictureBuffer(buffer, RefOf(fileRef), count, name);
+}
+CommandResult StagePictureServices::ShowPictureBufferSegment(QENScript& s, int buffer, bool atGivenPlace, int32_t y,
+                                                             int32_t x, int32_t segment) {
+    return s.ShowPictureBufferSegment(buffer, atGivenPlace, y, x, segment);
+}
+CommandResult StagePictureServices::CmdFillScreenRect(QENScript& s, int32_t x, int32_t y, int32_t width,
+                                                      int32_t height, uint8_t alpha, uint32_t colour) {
+    return s.CmdFillScreenRect(x, y, width, height, GetRValue(colour), GetGValue(colour), GetBValue(colour), alpha);
+}
+CommandResult StagePictureServices::CmdSetDisplayArea(QENScript& s, int32_t left, int32_t top, int32_t width,
+                                                      int32_t height) {
+    return s.CmdSetDisplayArea(left, top, width, height);
+}
+CommandResult StagePictureServices::CmdClearLayers(QENScript& s, int layerCode) { return s.CmdClearLayers(layerCode); }
 
 }  // namespace qen

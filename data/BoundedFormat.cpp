@@ -1,0 +1,182 @@
+#include "data/BoundedFormat.h"
+
+#include <algorithm>
+
+#include "data/LittleString.h"
+
+namespace qen {
+
+namespace {
+
+// Numbers in a specifier saturate here; any width this large already fills
+// every bound the engine uses.
+constexpr uint32_t kNumberCeiling = 1u << 30;
+
+class BoundedOut {
+public:
+    BoundedOut(std::string& s, size_t capacity) : s_(s), capacity_(capacity) { s_.clear(); }
+    size_t room() const { return capacity_ - s_.size(); }
+    void Append(std::string_view t) { s_.append(t.substr(0, std::min(t.size(), room()))); }
+    void Pad(uint64_t n) { s_.append(size_t(std::min<uint64_t>(n, room())), ' '); }
+
+private:
+    std::string& s_;
+    size_t capacity_;
+};
+
+struct Spec {
+    bool leftJustify = false;
+    uint32_t width = 0;
+    bool hasPrecision = false;
+    uint32_t precision = 0;
+};
+
+class Formatter {
+public:
+    Formatter(std::string_view format, std::span<const FormatArg> args, BoundedOut& out)
+        : f_(format), args_(args), out_(out) {}
+
+    bool Run() {
+        while (pos_ < f_.size()) {
+            const size_t percent = f_.find('%', pos_);
+            out_.Append(f_.substr(pos_, percent == std::string_view::npos ? f_.npos : percent - pos_));
+            if (percent == std::string_view::npos) return true;
+            pos_ = percent + 1;
+            if (!Specifier()) return false;
+        }
+        return true;
+    }
+
+private:
+    // A number or "*" at the cursor; false on a "*" without a number argument.
+    // present: whether there was one.
+    bool Count(uint32_t& value, bool& present, bool* negative = nullptr) {
+        present = false;
+        if (pos_ < f_.size() && f_[pos_] == '*') {
+            ++pos_;
+            const FormatArg* a = Next();
+            if (!a || a->kind != FormatArg::Kind::Number) return false;
+            present = true;
+            const int64_t n = a->number;
+            if (negative) *negative = n < 0;
+            value = uint32_t(std::min<int64_t>(n < 0 ? -n : n, kNumberCeiling));
+            return true;
+        }
+        uint64_t n = 0;
+        while (pos_ < f_.size() && f_[pos_] >= '0' && f_[pos_] <= '9') {
+            n = std::min<uint64_t>(n * 10 + uint64_t(f_[pos_] - '0'), kNumberCeiling);
+            ++pos_;
+            present = true;
+        }
+        value = uint32_t(n);
+        return true;
+    }
+
+    const FormatArg* Next() { return next_ < args_.size() ? &args_[next_++] : nullptr; }
+
+    bool Specifier() {
+        if (pos_ < f_.size() && f_[pos_] == '%') {
+            out_.Append("%");
+            ++pos_;
+            return true;
+        }
+        Spec spec;
+        uint32_t first = 0;
+        bool present = false;
+        bool negative = false;
+        if (!Count(first, present, &negative)) return false;
+        if (present && pos_ < f_.size() && f_[pos_] == ':') {
+            ++pos_;
+            if (negative || first >= args_.size()) return false;
+            next_ = first;
+            present = false;
+        }
+        if (!present) {
+            if (pos_ < f_.size() && f_[pos_] == '-') {
+                spec.leftJustify = true;
+                ++pos_;
+            }
+            if (!Count(spec.width, present, &negative)) return false;
+            if (negative) spec.leftJustify = true;
+        } else {
+            spec.width = first;
+            if (negative) spec.leftJustify = true;
+        }
+        if (pos_ < f_.size() && f_[pos_] == '.') {
+            ++pos_;
+            negative = false;
+            if (!Count(spec.precision, present, &negative)) return false;
+            spec.hasPrecision = !negative;
+        }
+        if (pos_ >= f_.size()) return false;
+        const char type = char(f_[pos_++] | 0x20);
+        const FormatArg* a = Next();
+        if (!a) return false;
+        switch (type) {
+        case 'd': case 'u': case 'x':
+            if (a->kind != FormatArg::Kind::Number) return false;
+            Emit(spec, Digits(type, a->number, spec));
+            return true;
+        case 's':
+            if (a->kind != FormatArg::Kind::Text) return false;
+            Emit(spec, spec.hasPrecision ? SjisPrefix(a->text, spec.precision) : a->text);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The digits of a number with its sign and the zeros a precision asks for.
+    std::string_view Digits(char type, int32_t value, const Spec& spec) {
+        char digits[16];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        const bool minus = type == 'd' && value < 0;
+        uint32_t v = minus ? uint32_t(0) - uint32_t(value) : uint32_t(value);
+        const unsigned base = type == 'x' ? 16 : 10;
+        do {
+            *--p = "0123456789ABCDEF"[v % base];
+            v /= base;
+        } while (v != 0);
+        const size_t count = size_t(end - p);
+        number_.clear();
+        if (minus) number_ += '-';
+        if (spec.hasPrecision && spec.precision > count)
+            number_.append(std::min<size_t>(spec.precision - count, out_.room()), '0');
+        number_.append(p, count);
+        return number_;
+    }
+
+    static std::string_view SjisPrefix(std::string_view text, uint32_t most) {
+        size_t n = 0;
+        while (n < text.size()) {
+            const size_t step = IsSjisLead(text[n]) && n + 1 < text.size() ? 2 : 1;
+            if (n + step > most) break;
+            n += step;
+        }
+        return text.substr(0, n);
+    }
+
+    void Emit(const Spec& spec, std::string_view body) {
+        const uint64_t pad = spec.width > body.size() ? spec.width - body.size() : 0;
+        if (!spec.leftJustify) out_.Pad(pad);
+        out_.Append(body);
+        if (spec.leftJustify) out_.Pad(pad);
+    }
+
+    std::string_view f_;
+    std::span<const FormatArg> args_;
+    BoundedOut& out_;
+    size_t pos_ = 0;
+    size_t next_ = 0;
+    std::string number_;
+};
+
+}  // namespace
+
+bool BoundedFormat(std::string_view format, std::span<const FormatArg> args, size_t capacity, std::string& out) {
+    BoundedOut bounded(out, capacity);
+    return Formatter(format, args, bounded).Run();
+}
+
+}  // namespace qen

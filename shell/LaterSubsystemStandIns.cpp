@@ -1,0 +1,115 @@
+// Neutral forms of the main window's methods that other units own. Each
+// section stands for one unit; when that unit defines the methods in its own
+// folder, delete its section here. A neutral method does what a game sees
+// while the unit is missing: nothing drawn, nothing playing, no item to run.
+#include <algorithm>
+
+#include "platform/TBitmap.h"
+#include "shell/QenEngineUnit.h"
+
+namespace qen {
+
+// ---------------------------------------------------------------------------
+// Message and interface windows (ui/)
+// ---------------------------------------------------------------------------
+
+int32_t TForm1::MessageStep() { return script.message->StepMessage(); }
+void TForm1::FinishPage(int /*redraw*/) {}
+void TForm1::HideClickWaitIcon(bool /*redraw*/) {}
+void TForm1::HideWaitIcons() { script.message->HideWaitIcons(); }
+
+bool TForm1::SetButtonFrame(ButtonRecord& button, int32_t frame) {
+    if (frame >= button.frameCount || frame < -1) return false;
+    button.currentFrame = frame;
+    return true;
+}
+
+void TForm1::UpdateButtonHover(int32_t /*x*/, int32_t /*y*/) {}
+
+int32_t TForm1::HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons, int32_t count) {
+    for (int32_t i = count - 1; buttons && i >= 0; --i) {
+        const ButtonRecord& b = buttons[i];
+        const TRect& d = b.destination;
+        if (!b.visible || !b.clickable || x < d.Left || x >= d.Right || y < d.Top || y >= d.Bottom) continue;
+        if (!b.mask || script.settings.layoutHitByRect) return i;
+        const int32_t mx = x - d.Left + b.source.Left, my = y - d.Top + b.source.Top;
+        if (mx < 0 || my < 0 || mx >= b.mask->Width() || my >= b.mask->Height()) continue;
+        if ((b.mask->ScanLine(my)[mx >> 3] & (0x80 >> (mx & 7))) == 0) return i;
+    }
+    return -1;
+}
+
+bool TForm1::InButtonArea(int32_t /*x*/, int32_t /*y*/) { return true; }
+
+void TForm1::ShiftRect(TRect& rect, int32_t dx, int32_t dy) {
+    rect.Left += dx, rect.Right += dx;
+    rect.Top += dy, rect.Bottom += dy;
+}
+
+void TForm1::UpdateMuteButton(bool /*redraw*/) {}
+void TForm1::CloseChoiceWindow() { choiceWindowShown = 0; }
+void TForm1::UpdateChoiceHover(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+int32_t TForm1::HitTestChoice(int32_t /*x*/, int32_t /*y*/) { return -1; }
+TRect TForm1::ChoiceWindowRect() { return Rect(120, 40, 520, 280); }
+bool TForm1::HoverLayoutButton(int32_t /*index*/, bool /*on*/) { return false; }
+int32_t TForm1::LayoutButtonCount() { return 0; }
+ButtonRecord* TForm1::LayoutButtons() { return nullptr; }
+char TForm1::JudgeTypingKey(char key) { return key; }
+void TForm1::ApplyKanaSpellings() {}
+void TForm1::SetLogDropSize() {}
+
+// ---------------------------------------------------------------------------
+// Sound (media/)
+// ---------------------------------------------------------------------------
+
+void TForm1::PlaySystemSound(int /*slot*/) {}
+
+// ---------------------------------------------------------------------------
+// Transitions, stream lines, layer motion, the tile grid (effects/)
+// ---------------------------------------------------------------------------
+
+bool TForm1::UpdateStage(uint32_t /*code*/) { return true; }
+bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
+    changed = false;
+    return false;
+}
+bool TForm1::StreamLinePassedEnd() { return false; }
+void TForm1::RestartStreamLine() {}
+bool TForm1::StepLayerMotion(bool& changed) {
+    changed = false;
+    return false;
+}
+void TForm1::AllocTileGrid() {}
+
+// ---------------------------------------------------------------------------
+// Menu bar, full screen, private fonts, material check (the rest of shell/)
+// ---------------------------------------------------------------------------
+
+void TForm1::BuildMainMenu() {}
+void TForm1::RebuildMenus() {}
+void TForm1::EnableMenus(bool /*on*/) {}
+void TForm1::OpenMenuBar() {}
+void TForm1::HideMenuBar() {}
+void TForm1::PaintBox1MouseMove(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+bool TForm1::InstallGameFonts() { return true; }
+void TForm1::RemoveGameFonts() {}
+void TForm1::ClearExtractionFolder() {}
+void TForm1::SetMaterialCheckMode(bool forced) {
+    if (forced || !PackMode()) script.materialCheckFlag = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Saved state, record files, nested scripts, the variable viewer (script/)
+// ---------------------------------------------------------------------------
+
+void TForm1::OpenReadFlags() {}
+void TForm1::SaveRecordFiles() {}
+bool TForm1::InitSaveData() { return true; }
+void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
+void TForm1::CreateVariableViewer() {}
+int TForm1::RunBodyItem(int /*item*/, bool /*special*/) {
+    if (script.params.nestingCount != 0) return 0;
+    return -1;
+}
+
+}  // namespace qen

@@ -1,0 +1,150 @@
+// The idle-time main step, the click-wait icon's beat and the window's
+// timers: what runs the scripts and ends their waits when no input does.
+#include "platform/Clock.h"
+#include "shell/QenEngineUnit.h"
+#include "shell/WaitCodes.h"
+
+namespace qen {
+
+bool TForm1::IsShown() const {
+    return !script.settings.messageWindowHidden || script.settings.runWhileHidden;
+}
+
+void TForm1::AppIdle(bool& done) {
+    if (!idleEnabled) return;
+    QENScript& s = script;
+    s.media->TickAnimation();
+    if (s.settings.messageWindowDrawn && messageWindowShown && !s.settings.messageWindowHidden) {
+        const TPoint p = app.GetBackend().CursorPos();
+        UpdateButtonHover(p.x, p.y);
+    }
+    s.RunStep();
+    done = typingMode == 0;
+
+    switch (s.waitState) {
+    case kWaitPage:
+        if (!s.settings.skipMode || (s.settings.pauseAutoWhileHidden && s.settings.messageWindowHidden)) {
+            StepClickWaitIcon();
+            break;
+        }
+        // Skip mode: the page is let go and typing goes on in this same step.
+        HideClickWaitIcon(true);
+        s.waitState = kWaitTyping;
+        [[fallthrough]];
+    case kWaitTyping:
+        s.waitState = MessageStep();
+        done = false;
+        break;
+    case kWaitClick: StepClickWaitIcon(); break;
+    case kWaitSoundEnd:
+        if (IsShown() && s.media->GetSoundState(s, s.waitedSoundChannel) == 0) {
+            s.waitState = 0;
+            done = false;
+        }
+        break;
+    case kWaitMovieEnd:
+        if (IsShown() && !s.media->IsMovieOpen(s)) {
+            s.waitState = 0;
+            done = false;
+        }
+        break;
+    default: break;
+    }
+
+    s.StepSoundFades();
+
+    bool streamChangedNow = false;
+    if (streamLineActive) {
+        const bool r = StepStreamLine(streamChangedNow, false);
+        if (StreamLinePassedEnd()) {
+            RestartStreamLine();
+            StepStreamLine(streamChangedNow, r);
+        }
+        done = false;
+    }
+    bool motionChanged = false;
+    bool motionEnded = false;
+    if (layerMotionActive) {
+        motionEnded = StepLayerMotion(motionChanged);
+        done = false;
+    }
+    const TRect whole = Bounds(0, 0, DispImageBounds.Width(), DispImageBounds.Height());
+    if (motionChanged || streamChangedNow) {
+        if (layoutPending) layoutShown = layoutAutoShow;
+        UpdateStage(0);
+        PresentFrame(false, whole, 0, nullptr);
+    }
+    if (motionEnded) {
+        if (s.waitState == kWaitLayerMotion) s.waitState = 0;
+        UpdateStage(0);
+        RedrawRect(0, whole);
+    }
+}
+
+void TForm1::StepClickWaitIcon() {
+    ButtonRecord& icon = messageParts[0];
+    if (!icon.picture) return;
+    const int32_t pair = icon.currentFrame & ~1;
+    const uint32_t now = timeGetTime();
+    const uint32_t elapsed = now - icon.startTime;
+    const uint32_t frameTime =
+        pair == 0 ? script.settings.clickWaitFirstFrames : script.settings.clickWaitLaterFrames;
+    if (elapsed < frameTime || icon.startTime == 0) return;
+    // A fixed beat: the start moves by whole frame times, and starts over
+    // only after the step fell far behind.
+    if (elapsed > 32 * frameTime) icon.startTime = now;
+    else icon.startTime += frameTime;
+    // The hover bit stays with the frame, so a hovered icon keeps showing
+    // its hovered frames as it animates.
+    const int32_t hover = icon.currentFrame & 1;
+    int32_t next = pair + 2 + hover;
+    if (pair + 2 >= icon.frameCount) next = hover;
+    if (SetButtonFrame(icon, next)) RedrawRect(0, icon.destination);
+}
+
+void TForm1::AnimTimerTimer() { script.media->TickAnimation(); }
+
+void TForm1::WaitTimerTimer() {
+    WaitTimer.SetEnabled(false);
+    if (script.waitState == kWaitSeconds) {
+        script.waitState = 0;
+    } else if (script.waitState == kWaitTimedResult) {
+        script.StoreVariable(uint16_t(script.timedWaitOutcomeRef), 0);
+        script.waitState = 0;
+    }
+}
+
+void TForm1::AutoModeWaitTimerTimer() {
+    // While the window is hidden and auto mode pauses for it, the timer keeps
+    // ticking until the window is shown again.
+    if (script.settings.pauseAutoWhileHidden && script.settings.messageWindowHidden) return;
+    AutoModeWaitTimer.SetEnabled(false);
+    ButtonRecord& icon = messageParts[0];
+    auto hideIcon = [&] {
+        if (SetButtonFrame(icon, -1)) {
+            icon.startTime = 0;
+            RedrawRect(0, icon.destination);
+        }
+    };
+    if (script.waitState == kWaitPage) {
+        hideIcon();
+        script.waitState = kWaitTyping;
+    } else if (script.waitState == kWaitClick) {
+        // The voice still sounds: another interval.
+        if (script.media->GetSoundState(script, 1) != 0) {
+            AutoModeWaitTimer.SetEnabled(true);
+            return;
+        }
+        hideIcon();
+        script.waitState = 0;
+    }
+}
+
+void TForm1::MenuDisableTimerTimer() {
+    MenuDisableTimer.SetEnabled(false);
+    if (script.params.nestingCount != 0) EnableMenus(false);
+}
+
+void TForm1::MatNotFoundTimerTimer() { MatNotFoundTimer.SetEnabled(false); }
+
+}  // namespace qen

@@ -1,0 +1,390 @@
+// The main window's life: the constructor's start-up steps and refusals,
+// the create and first-show events, the one-time preparation at the first
+// script jump, the quit function and the order of shut-down.
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "data/Journal.h"
+#include "data/LzssCode.h"
+#include "data/QenFileReadUnit.h"
+#include "graphics/BlendTables.h"
+#include "platform/MessageDlg.h"
+#include "platform/RegistryStore.h"
+#include "script/ScriptFile.h"
+#include "shell/PathComponents.h"
+#include "shell/QenEngineUnit.h"
+#include "shell/QenFileScriptSource.h"
+#include "shell/ShellMessages.h"
+
+namespace qen {
+
+namespace {
+
+constexpr const char* kRomajiDefaults[kRomajiSlotCount] = {
+    "si",  "ti",  "tu",  "hu",  "ji",  "sya", "syu", "sye", "syo", "cha", "chu", "che", "cho", "ja", "ju",
+    "je",  "jo",  "la",  "li",  "lu",  "le",  "lo",  "xya", "xyu", "xyo", "xtu", "xka", "xke", "twu",
+};
+
+// The caption fonts' face names: ＭＳ ゴシック, ＭＳ 明朝, ＭＳ Ｐゴシック, ＭＳ Ｐ明朝.
+constexpr const char* kCaptionFontFaces[4] = {
+    "\x82l\x82r \x83S\x83V\x83" "b\x83N",
+    "\x82l\x82r \x96\xbe\x92\xa9",
+    "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N",
+    "\x82l\x82r \x82o\x96\xbe\x92\xa9",
+};
+
+constexpr uint32_t kAnimTickMs = 16;
+constexpr uint32_t kMenuLockMs = 500;
+constexpr uint32_t kMissingNoticeMs = 5000;
+// The largest stage the fixed compose surfaces hold.
+constexpr int32_t kWorkSurfaceSize = 1152;
+
+// The run-time library's generator, unseeded: the same bytes every run.
+class UnseededRand {
+public:
+    int Next() {
+        state_ = state_ * 214013u + 2531011u;
+        return int((state_ >> 16) & 0x7FFF);
+    }
+
+private:
+    uint32_t state_ = 1;
+};
+
+void ErrorBox(const char* text) {
+    MessageBeep(BeepKind::Error);
+    MessageDlg(text, mtError, MsgDlgButton(mbOK));
+}
+
+// The plain box of the sound and processor refusals: OK, no icon, the
+// application's title as caption.
+void PlainBox(TApplication& app, const char* text) {
+    MessageBoxWithCaption(text, app.Title, mtCustom, MsgDlgButton(mbOK));
+}
+
+void Journal(const char* line) {
+    if (JournalIsOn()) JournalWriteLine(line);
+}
+
+}  // namespace
+
+TForm1::TForm1(TApplication& application, const ProgramArguments& args, const std::string& splashDataFolder)
+    : app(application),
+      AnimTimer(application),
+      WaitTimer(application),
+      AutoModeWaitTimer(application),
+      MenuDisableTimer(application),
+      MatNotFoundTimer(application) {
+    Form1 = this;
+    for (int i = 0; i < kRomajiSlotCount; ++i) {
+        const std::string_view d = kRomajiDefaults[i];
+        std::copy(d.begin(), d.end(), romajiTable[size_t(i)].begin());
+    }
+    UnseededRand rand;
+    for (uint8_t& b : RandomByteTable) b = uint8_t(rand.Next());
+    for (int i = 0; i < 4; ++i) CaptionFontNames[size_t(i)] = kCaptionFontFaces[i];
+    SetUpTimers();
+    script.shell = this;
+    script.systemHost = this;
+    const ScreenInfo screen = app.GetBackend().Screen();
+    screenWidth = screen.width;
+    screenHeight = screen.height;
+    RunConstructorSteps(args, splashDataFolder);
+}
+
+void TForm1::SetUpTimers() {
+    AnimTimer.SetInterval(kAnimTickMs);
+    AnimTimer.OnTimer = [this] { AnimTimerTimer(); };
+    WaitTimer.SetEnabled(false);
+    WaitTimer.OnTimer = [this] { WaitTimerTimer(); };
+    AutoModeWaitTimer.SetEnabled(false);
+    AutoModeWaitTimer.OnTimer = [this] { AutoModeWaitTimerTimer(); };
+    MenuDisableTimer.SetEnabled(false);
+    MenuDisableTimer.SetInterval(kMenuLockMs);
+    MenuDisableTimer.OnTimer = [this] { MenuDisableTimerTimer(); };
+    MatNotFoundTimer.SetEnabled(false);
+    MatNotFoundTimer.SetInterval(kMissingNoticeMs);
+    MatNotFoundTimer.OnTimer = [this] { MatNotFoundTimerTimer(); };
+}
+
+void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder) {
+    switches = ReadCommandLineSwitches(args, !splashDataFolder.empty());
+    // Decided once: the settings load and the reset offer both follow it.
+    startup.shiftCtrlHeld = (app.GetAsyncKeyState(VK_SHIFT) & 0x8000) && (app.GetAsyncKeyState(VK_CONTROL) & 0x8000);
+
+    dataFolder = splashDataFolder.empty() ? AbsolutePath(FolderOf(args.exePath), args.startFolder) : splashDataFolder;
+    if (switches.journal) JournalOpen(dataFolder, false);
+    std::error_code ignored;
+    std::filesystem::current_path(dataFolder, ignored);
+    messageWindowShown = 0;
+    choiceWindowShown = 0;
+    topFolder = JoinPath(dataFolder, "Top") + "/";
+
+    fileEng = std::make_unique<QENFileEng>(topFolder);
+    if (!MountFileLayer()) {
+        ErrorBox(kMountFailedText);
+        startup.initFailed = 1;
+    } else {
+        extractionFolder = fileEng->ExtractionFolderPath();
+        exDataFolder = JoinPath(dataFolder, "Ex_data") + "/";
+        ClearExtractionFolder();
+        if (config.fontCount > 0) {
+            fontsInstalled = InstallGameFonts() ? 1 : 0;
+            if (!fontsInstalled && !config.fontFailureTolerated) {
+                ErrorBox(kFontsFailedText);
+                startup.initFailed = 1;
+                return;
+            }
+        }
+        if (app.GetBackend().Screen().bitsPerPixel < 15) {
+            MessageBoxWithCaption(kColourDepthText, config.gameTitle, mtError, MsgDlgButton(mbOK));
+            startup.initFailed = 1;
+            return;
+        }
+        if (!TakeSingleInstanceLock()) return;
+        if (!startup.shiftCtrlHeld) {
+            if (!fileEng->IsPacked()) CreateVariableViewer();
+            LoadSettingsStore(script);
+        }
+    }
+    SetLogDropSize();
+    OpenReadFlags();
+    if (switches.materialForced || switches.materialLoose) SetMaterialCheckMode(switches.materialForced);
+    Journal("Init. Start");
+}
+
+bool TForm1::MountFileLayer() {
+    if (!fileEng->Mount(dataFolder, config, switches.archiveOnly ? kMountArchiveOrTop : kMountDefault)) {
+        config = ConfigBlock{};
+        return false;
+    }
+    // The keys and the subfolder become parts of file names: each must stay
+    // one plain name, or the game cannot start safely.
+    const bool namesSafe = IsSafePathComponent(config.brandKey) && IsSafePathComponent(config.gameKey) &&
+                           (!config.documentsSubfolderFlag || IsSafePathComponent(config.documentsSubfolder));
+    // The compose surfaces have a fixed size; a stage they cannot hold (or
+    // none at all) cannot be shown.
+    const bool stageFits = config.stageWidth > 0 && config.stageHeight > 0 &&
+                           config.stageWidth <= kWorkSurfaceSize && config.stageHeight <= kWorkSurfaceSize;
+    if (!namesSafe || !stageFits) {
+        config = ConfigBlock{};
+        return false;
+    }
+    scriptSource = std::make_unique<QenFileScriptSource>(*fileEng);
+    script.scriptFiles = scriptSource.get();
+    return true;
+}
+
+bool TForm1::TakeSingleInstanceLock() {
+    const std::string name = config.brandKey + "_" + config.gameKey;
+    switch (instanceLock.TryAcquire(name)) {
+    case SingleInstanceLock::Result::Acquired: startup.mutexOwned = 1; return true;
+    case SingleInstanceLock::Result::HeldElsewhere:
+        ErrorBox((config.gameTitle + kAlreadyRunningText).c_str());
+        startup.initFailed = 1;
+        return false;
+    case SingleInstanceLock::Result::Failed:
+        // No private runtime folder to lock in: the game runs unguarded rather
+        // than not at all.
+        lockUnavailable = 1;
+        Journal("Single-instance lock unavailable");
+        return true;
+    }
+    return true;
+}
+
+void TForm1::FormCreate() {
+    if (!startup.initFailed && startup.shiftCtrlHeld) {
+        RunSettingsResetPath();
+        startup.initFailed = 1;
+        return;
+    }
+    gameInfo = {config.stageWidth, config.stageHeight, config.stageWidth, config.stageHeight};
+    if (config.documentsSubfolder.empty()) config.documentsSubfolderFlag = 0;
+    // A refused mount leaves no stage size; the window still opens so that
+    // the first show can close it in order.
+    const int32_t w = gameInfo.clientWidth > 0 ? gameInfo.clientWidth : 640;
+    const int32_t h = gameInfo.clientHeight > 0 ? gameInfo.clientHeight : 480;
+    app.GetBackend().OpenWindow(w, h);
+    CreateSurfaces();
+    idleEnabled = 0;
+    app.OnIdle = [this](bool& done) { AppIdle(done); };
+    app.SetMainWindow(this);
+    // The sound device is the media unit's; until it lands the null sink
+    // stands in and always opens.
+    mmxAvailable = HasMmx() ? 1 : 0;
+    MmxAvailable = mmxAvailable != 0;
+    if (config.needsMmx() && !mmxAvailable) {
+        PlainBox(app, kNoMmxText);
+        startup.initFailed = 1;
+    }
+    if (config.needsDirectSound3() && DirectXVersion() < 0x300) {
+        PlainBox(app, kNeedsDirectSound3Text);
+        startup.initFailed = 1;
+    }
+    LzssReserveBuffers();
+    AllocTileGrid();
+}
+
+void TForm1::RunSettingsResetPath() {
+    const int answer = MessageDlg(kResetSettingsText, mtConfirmation, mbOKCancel);
+    if (answer != mrOk) return;
+    // The ini file of an ini-mode game is not touched.
+    RegistryStore store(registryStoreFile);
+    if (!store.Load()) return;
+    const std::string brandPath = "SOFTWARE\\" + config.brandKey;
+    const std::string gamePath = brandPath + "\\" + config.gameKey;
+    if (!store.KeyExists(gamePath)) return;
+    store.DeleteKey(gamePath);
+    if (store.KeyExists(brandPath) && !store.HasSubKeys(brandPath)) store.DeleteKey(brandPath);
+    store.Save();
+}
+
+void TForm1::CloseAfterFailedStart(const char* journalLine) {
+    Journal(journalLine);
+    Tag = 1;
+    app.CloseMainWindow();
+}
+
+void TForm1::FormShow() {
+    if (startup.shownOnce) return;
+    startup.shownOnce = 1;
+    if ((!startup.mutexOwned && !lockUnavailable) || startup.initFailed) {
+        CloseAfterFailedStart("Init Failed!!");
+        return;
+    }
+    bool loaded = script.LoadMenuScript(0) == 0;
+    for (int n = 1; loaded && n <= 3; ++n) {
+        const int r = script.LoadMenuScript(n);
+        if (r == 1) loaded = false;
+        if (r != 0) break;
+    }
+    if (loaded) loaded = script.LoadBodyScript() == 0;
+    if (!loaded) {
+        startup.initFailed = 1;
+        CloseAfterFailedStart("Init Failed!!");
+        return;
+    }
+    Journal("System Init. Success");
+    Left = script.params.windowLeft;
+    Top = script.params.windowTop;
+    Caption = config.gameTitle;
+    if (!fileEng->IsPacked()) Caption += kNoPackingSuffix;
+    app.GetBackend().SetCaption(Caption);
+    app.Title = config.gameTitle;
+    BuildMainMenu();
+    for (int i = 0; i < 60; ++i) {
+        const double angle = double(((i + 30) % 60) * 6) * std::numbers::pi / 180.0;
+        sinTable[size_t(i)] = std::sin(angle);
+        cosTable[size_t(i)] = std::cos(angle);
+    }
+    // The quarter angles exactly: 180, 270, 0 and 90 degrees.
+    sinTable[0] = 0, cosTable[0] = -1;
+    sinTable[15] = -1, cosTable[15] = 0;
+    sinTable[30] = 0, cosTable[30] = 1;
+    sinTable[45] = 1, cosTable[45] = 0;
+    typingMode = 0;
+    useAntiJagMemo = script.settings.logSmoothText;
+    ApplyKanaSpellings();
+    script.settings.typingSeparator = 0x40;
+    script.resetPendingFlag = 1;
+    script.playClock.Start();
+    SetDisplayArea(0, 0, config.stageWidth, config.stageHeight);
+    if (!StartGameInit()) CloseAfterFailedStart("Init. Failed!!");
+}
+
+bool TForm1::StartGameInit() {
+    // The jump form of starting a script file, for the first script. The
+    // script engine's own start of script files takes this over.
+    QENScript& s = script;
+    const std::string name = "GameInit";
+    s.params.current.locals.fill(0);
+    FileRefBytes ref = {0, 0, 0, resource_type::kScripts};
+    uint32_t size = 0;
+    const int read = s.ReadScriptFile(ref, name, true, s.mainScriptBuffer, QENScript::kScriptBufferSize, size);
+    auto fail = [&](const char* tail) {
+        ShowScriptError(s, std::string(kScriptReadFailedHead) + name + tail);
+        if (JournalIsOn()) JournalScriptLoad("", name, false);
+        return false;
+    };
+    if (read == -1) return fail(kScriptOpenFailedTail);
+    if (read != 0) return fail(kScriptReadFailedTail);
+    ScriptFileHeader header;
+    if (ParseScriptHeader({s.mainScriptBuffer, size}, header) != ScriptHeaderStatus::kOk)
+        return fail(kScriptBadContentTail);
+    s.params.mainScriptFileName = name + ".bsd";
+    s.params.mainScriptFileRef = ref;
+    s.params.nestingCount = 0;
+    s.currentCallStack = &s.mainCallStack();
+    s.currentCallStack->depth = 0;
+    s.params.current.mainScript.fileRef = ref;
+    SetRecordName(s.params.current.mainScript.name, name);
+    s.PointCursorAt(s.mainCursor, s.mainScriptBuffer, header);
+    s.currentCursor = &s.mainCursor;
+    s.mainLocals = s.params.current.locals.data();
+    s.mainCursor.locals = s.mainLocals;
+    s.waitState = 0;
+    idleEnabled = 1;
+    if (JournalIsOn()) JournalScriptLoad("", name, true);
+    return true;
+}
+
+bool TForm1::PrepareGame(QENScript& s) {
+    if (s.params.fullScreenSetting) SetFullScreen(true);
+    ClearLayers();
+    for (TBitmap* b : {BaseStage.get(), NewStage.get()}) {
+        if (!b) continue;
+        for (int32_t y = 0; y < b->Height(); ++y) std::fill_n(b->ScanLine(y), b->RowBytes(), uint8_t(0));
+    }
+    DispImagePaint();
+    HideWaitIcons();
+    s.effects->AllocStreamLineBuffer(s);
+    s.effects->AllocAlphaFadeBuffer(s);
+    s.media->AllocAnimationBuffer(s);
+    InitSaveData();
+    return s.waitState != 3;
+}
+
+void TForm1::QuitGame() {
+    SaveSettings(script);
+    Tag = 1;
+    app.CloseMainWindow();
+}
+
+void TForm1::SetFullScreen(bool full) {
+    if (full) display.Switch(Left, Top);
+    else display.Restore();
+}
+
+void TForm1::ClearMenuCaptions(int menu) {
+    if (menu >= 0 && menu < 4) gameMenuLists[size_t(menu)].clear();
+}
+
+void TForm1::AddMenuCaption(int menu, std::string_view caption) {
+    if (menu >= 0 && menu < 4) gameMenuLists[size_t(menu)].emplace_back(caption);
+}
+
+bool TForm1::PackMode() { return fileEng && fileEng->IsPacked(); }
+
+void TForm1::FormDestroy() {
+    if (display.IsFullScreen()) display.Restore();
+    FreeSurfaces();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    for (auto& list : gameMenuLists) list.clear();
+    if (fileEng) SaveRecordFiles();
+    // The script object outlives these members but reads no file after this.
+    scriptSource.reset();
+    fileEng.reset();
+    if (fontsInstalled) RemoveGameFonts();
+    LzssFreeReservedBuffers();
+    if (JournalIsOn()) JournalClose();
+    if (app.MainWindow() == this) app.SetMainWindow(nullptr);
+    app.OnIdle = nullptr;
+    if (Form1 == this) Form1 = nullptr;
+}
+
+}  // namespace qen

@@ -1,0 +1,52 @@
+// The program entry: the splash window, the main window and the message loop.
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Cp932.h"
+#include "platform/MessageDlg.h"
+#include "shell/QenEngineUnit.h"
+#include "shell/SplashWinUnit.h"
+
+namespace {
+
+qen::ProgramArguments ArgumentsOf(int argc, char** argv) {
+    qen::ProgramArguments args;
+    std::error_code ec;
+    args.startFolder = std::filesystem::current_path(ec).string();
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    args.exePath = ec ? qen::AbsolutePath(argc > 0 ? argv[0] : "", args.startFolder) : self.string();
+    for (int i = 1; i < argc; ++i) args.params.emplace_back(argv[i]);
+    return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qen;
+    const ProgramArguments args = ArgumentsOf(argc, argv);
+    TApplication& app = Application();
+    try {
+        std::string dataFolder;
+        {
+            TSplash splash(args);
+            splash.FormCreate();
+            splash.FormShow(FolderOf(args.exePath));
+            splash.ShowOn(app.GetBackend());
+            app.Title = "QenEngine";
+            dataFolder = splash.DataFolder();
+            // The main window is made while the splash shows; the menu-bar
+            // window and the full-screen backdrop belong to the window itself
+            // here. The splash closes when they are all made.
+            auto form = std::make_unique<TForm1>(app, args, dataFolder);
+            form->FormCreate();
+            app.Run();
+            // The lock goes before the forms do.
+            if (form->startup.mutexOwned) form->instanceLock.Release();
+        }
+    } catch (const std::exception& e) {
+        MessageDlg(Utf8ToCp932Lossy(e.what()), mtError, MsgDlgButton(mbOK));
+    }
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "tools/qendemo/DemoBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "data/ConfigBlock.h"
+#include "data/PackStructs.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/TBitmap.h"
+#include "tests/support/BmpWriter.h"
+#include "tests/support/ConfigWriter.h"
+#include "tests/support/LagEncoder.h"
+#include "tests/support/PackWriter.h"
+#include "tests/support/ScriptAssembler.h"
+#include "tools/qendemo/DemoConfig.h"
+#include "tools/qendemo/PictureRecipe.h"
+
+namespace qen::demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Write(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (WriteFileAtomic(path.string(), bytes.data(), bytes.size())) return true;
+    error = "cannot write " + path.string();
+    return false;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// The Shift-JIS folder name of a resource type as a folder on disk.
+std::optional<fs::path> TypeFolder(const fs::path& top, const ConfigBlock& config, size_t type) {
+    const auto name = Cp932ToUtf8(config.folderNames[type]);
+    if (!name) return std::nullopt;
+    return top / *name;
+}
+
+bool WriteConfig(const fs::path& source, const fs::path& top, const FormatSettings& settings, ConfigBlock& config,
+                 std::string& error) {
+    const auto text = ReadText(source / "config.txt");
+    if (!text) {
+        error = "cannot read config.txt";
+        return false;
+    }
+    if (!ParseDemoConfig(*text, config, error)) {
+        error = "config.txt:" + error;
+        return false;
+    }
+    std::array<uint8_t, kConfigBlockSize> block;
+    if (!WriteConfigBlock(config, settings, block, &error)) {
+        error = "config.txt: " + error;
+        return false;
+    }
+    return Write(top / "Config.bin", std::vector<uint8_t>(block.begin(), block.end()), error);
+}
+
+// Every scripts/NAME.txt, in name order, to NAME.bsd in the scripts folder.
+bool WriteScripts(const fs::path& source, const fs::path& folder, std::string& error) {
+    std::vector<fs::path> texts;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(source / "scripts", ec))
+        if (e.is_regular_file() && e.path().extension() == ".txt") texts.push_back(e.path());
+    if (ec || texts.empty()) {
+        error = "no script texts in scripts/";
+        return false;
+    }
+    std::sort(texts.begin(), texts.end());
+    for (const fs::path& path : texts) {
+        const std::string shown = "scripts/" + path.filename().string();
+        const auto text = ReadText(path);
+        std::vector<uint8_t> compiled;
+        ScriptAssemblyError why;
+        if (!text) {
+            error = "cannot read " + shown;
+            return false;
+        }
+        if (!AssembleScriptText(*text, {}, compiled, why)) {
+            error = shown + ":" + (why.line > 0 ? std::to_string(why.line) + ": " : " ") + why.message;
+            return false;
+        }
+        if (!Write(folder / (path.stem().string() + ".bsd"), compiled, error)) return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> LagFile(const PaintedPicture& p, const std::string& key) {
+    LagImage image;
+    image.depth = 24;
+    image.width = p.width;
+    image.height = p.height;
+    image.pixels.resize(p.rgb.size());
+    for (size_t i = 0; i < p.rgb.size(); i += 3) {  // blue, green, red
+        image.pixels[i] = p.rgb[i + 2];
+        image.pixels[i + 1] = p.rgb[i + 1];
+        image.pixels[i + 2] = p.rgb[i];
+    }
+    image.mask = p.mask;
+    LagOptions options;
+    options.key = key;
+    return EncodeLag(image, options);
+}
+
+std::vector<uint8_t> BmpFile(const PaintedPicture& p) {
+    TBitmap bitmap(p.width, p.height, pf24bit);
+    for (int32_t y = 0; y < p.height; ++y) {
+        uint8_t* row = bitmap.ScanLine(y);
+        const uint8_t* rgb = &p.rgb[size_t(y) * size_t(p.width) * 3];
+        for (int32_t x = 0; x < p.width; ++x) {
+            row[3 * x] = rgb[3 * x + 2];
+            row[3 * x + 1] = rgb[3 * x + 1];
+            row[3 * x + 2] = rgb[3 * x];
+        }
+    }
+    return WriteBmp(bitmap);
+}
+
+// The "_m.bmp" beside a bitmap: 8-bit grey opacities, or 1 bit per pixel
+// where a set bit (white) is transparent and a clear one (black) drawn.
+std::vector<uint8_t> MaskFile(const PaintedPicture& p, MaskKind kind) {
+    TBitmap mask(p.width, p.height, kind == MaskKind::OneBit ? pf1bit : pf8bit);
+    if (kind == MaskKind::OneBit) {
+        const TPaletteEntry blackWhite[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        mask.SetPalette(blackWhite);
+    } else {
+        mask.SetPalette(GreyPalette256());
+    }
+    for (int32_t y = 0; y < p.height; ++y) {
+        uint8_t* row = mask.ScanLine(y);
+        const uint8_t* opacity = &p.mask[size_t(y) * size_t(p.width)];
+        if (kind == MaskKind::OneBit) {
+            std::fill(row, row + mask.RowBytes(), 0);
+            for (int32_t x = 0; x < p.width; ++x)
+                if (opacity[x] < 128) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+        } else {
+            std::copy(opacity, opacity + p.width, row);
+        }
+    }
+    return WriteBmp(mask);
+}
+
+bool WritePictures(const fs::path& source, const fs::path& top, const ConfigBlock& config, std::string& error) {
+    const auto text = ReadText(source / "pictures.txt");
+    if (!text) {
+        error = "cannot read pictures.txt";
+        return false;
+    }
+    std::vector<PictureRecipe> recipes;
+    if (!ParsePictureRecipes(*text, recipes, error)) {
+        error = "pictures.txt:" + error;
+        return false;
+    }
+    for (const PictureRecipe& recipe : recipes) {
+        const fs::path target = top / recipe.path;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        const PaintedPicture painted = PaintRecipe(recipe);
+        if (recipe.path.ends_with(".lag")) {
+            if (!Write(target, LagFile(painted, config.pictureKey), error)) return false;
+            continue;
+        }
+        if (!Write(target, BmpFile(painted), error)) return false;
+        if (recipe.mask != MaskKind::None) {
+            const fs::path maskPath = target.parent_path() / (target.stem().string() + "_m.bmp");
+            if (!Write(maskPath, MaskFile(painted, recipe.mask), error)) return false;
+        }
+    }
+    return true;
+}
+
+// The splash line: Shift-JIS, one line the size of the archive header's text.
+bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error) {
+    auto text = ReadText(source / "splash.txt");
+    if (!text) return true;
+    text->erase(std::find_if(text->begin(), text->end(), [](char c) { return c == '\r' || c == '\n'; }), text->end());
+    const auto sjis = Utf8ToCp932(*text);
+    if (!sjis || sjis->size() > kPackMessageSize - 1) {
+        error = "splash.txt: the line must fit 31 bytes of Shift-JIS";
+        return false;
+    }
+    return Write(top / "Splash.msg", Bytes(*sjis + "\r\n"), error);
+}
+
+}  // namespace
+
+bool BuildGame(const std::string& sourceFolder, const std::string& outFolder, const FormatSettings& settings,
+               std::string& error) {
+    const fs::path source(sourceFolder), out(outFolder);
+    const fs::path loose = out / "loose", top = loose / "Top";
+    std::error_code ec;
+    fs::remove_all(loose, ec);
+    fs::create_directories(top, ec);
+    if (ec) {
+        error = "cannot make " + top.string();
+        return false;
+    }
+    ConfigBlock config;
+    if (!WriteConfig(source, top, settings, config, error)) return false;
+    const auto scripts = TypeFolder(top, config, 1);
+    if (!scripts || !fs::create_directories(*scripts, ec)) {
+        error = "cannot make the scripts folder";
+        return false;
+    }
+    if (!WriteScripts(source, *scripts, error) || !WritePictures(source, top, config, error) ||
+        !WriteSplash(source, top, error))
+        return false;
+    NoteFileSystemChange();
+
+    PackWriter writer(settings);
+    std::vector<uint8_t> archive;
+    if (!PackTopTree(loose.string(), settings, writer, &error) || !writer.Build(archive, nullptr, &error)) return false;
+    return Write(out / "QENDatas.pck", archive, error);
+}
+
+}  // namespace qen::demo
