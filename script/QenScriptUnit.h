@@ -319,6 +319,31 @@ public:
     uint8_t bodyButtonVisibilityOption = 0;
 
     // ---------------------------------------------------------------------
+    // Script files and nested scripts
+    // ---------------------------------------------------------------------
+    // Starts a script file: the jump form replaces the main script, the call
+    // form runs it as the nested system script. At most five arguments are
+    // taken. A script that cannot be read leaves the running scripts, their
+    // locals and names as they were; false after its error box.
+    bool StartScript(FileRefBytes fileRef, std::string_view name, const int32_t* args, int count, bool call);
+    // Starts a menu item (never item 0, the menu's title) as a nested script.
+    bool RunMenuItem(int menu, int item);
+    // Starts body item index (0..7) or the special item (index 0): 1 started;
+    // 0 not (no such item, or a nested script runs); -1 no special item.
+    int RunBodyItem(int index, bool special);
+    // The first nesting's set-up, and undoing its screen and menu effects.
+    void EnterNested();
+    void LeaveNested();
+    // The main script's name and call depth when the first nesting began:
+    // whatever ends the nesting brings them back.
+    std::string nestedMainScriptName;
+    int32_t nestedMainCallDepth = 0;
+    // A script being started is read here first and swapped with its slot's
+    // buffer once it has proved to be a script.
+    std::unique_ptr<uint8_t[]> scratchScriptBlock;
+    uint8_t* scratchScriptBuffer = nullptr;
+
+    // ---------------------------------------------------------------------
     // Loader, definition pass, dispatcher and run loop
     // ---------------------------------------------------------------------
     // Neighbour services; the neutral ones until the main window installs its

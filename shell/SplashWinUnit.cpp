@@ -30,7 +30,8 @@ std::string TextOf(const std::array<uint8_t, kPackMessageSize>& bytes) {
 
 }  // namespace
 
-TSplash::TSplash(const ProgramArguments& args) : dataFolder_(FindDataFolderSwitch(args)), text_(kSplashDefaultText) {}
+TSplash::TSplash(const ProgramArguments& args)
+    : dataFolder_(FindDataFolderSwitch(args)), text_(kSplashDefaultText), settings_(args.formatSettings) {}
 
 void TSplash::FormCreate() {
     capture_.SetSize(kClientWidth, kClientHeight);
@@ -60,7 +61,7 @@ void TSplash::CentrePaintBox() {
 void TSplash::LoadFromPack(const std::string& packPath) {
     auto source = OpenPackFile(packPath);
     if (!source) return;
-    PackReader reader(*source, FormatSettings{});
+    PackReader reader(*source, settings_);
     PackLogo logo;
     // The reader checks the block's sizes against what it holds; a logo that
     // does not fit is no logo.

@@ -69,6 +69,7 @@ private:
     std::string text_;
     TRect paintBox_ = Bounds(-2, 21, 320, 180);
     TRect label_ = Bounds(1, 224, 320, 12);
+    FormatSettings settings_;
 };
 
 }  // namespace qen

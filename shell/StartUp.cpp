@@ -14,7 +14,7 @@
 #include "script/ScriptFile.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
-#include "shell/QenFileScriptSource.h"
+#include "script/QenFileScriptSource.h"
 #include "shell/ShellMessages.h"
 
 namespace qen {
@@ -121,7 +121,7 @@ void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string
     choiceWindowShown = 0;
     topFolder = JoinPath(dataFolder, "Top") + "/";
 
-    fileEng = std::make_unique<QENFileEng>(topFolder);
+    fileEng = std::make_unique<QENFileEng>(topFolder, nullptr, args.formatSettings);
     if (!MountFileLayer()) {
         ErrorBox(kMountFailedText);
         startup.initFailed = 1;

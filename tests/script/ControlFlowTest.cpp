@@ -171,12 +171,18 @@ TEST(ControlFlow, ItemEndsOutsideNestedScripts) {
 TEST(ControlFlow, ScriptFileCommandsPrepareTheGameOnce) {
     ScriptRig rig;
     ScriptBytes s;
-    s.Cmd(21, {0, 2, 0, 0, 0, 1}).Text("A").Cmd(22, {0, 2, 0, 0, 0, 1}).Text("B");
+    s.Cmd(21, {0, 2, 0, 0, 0, 1}).Text("A");
+    ScriptBytes a, b;
+    a.Cmd(22, {0, 2, 0, 0, 0, 1}).Text("B");
+    b.Assign(0, 1);
+    rig.files.Add("A", a.File());
+    rig.files.Add("B", b.File());
     rig.LoadMain(s);
     rig.script->resetPendingFlag = 1;
     EXPECT_EQ(rig.Run(), 0);
     EXPECT_EQ(rig.shell.prepareCalls, 1);
     EXPECT_EQ(rig.script->resetPendingFlag, 0);
+    EXPECT_EQ(rig.Global(0), 1) << "both scripts ran";
 
     ScriptRig failing;
     failing.LoadMain(s);

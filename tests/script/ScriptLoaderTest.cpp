@@ -59,19 +59,20 @@ TEST(ReadScriptFile, Results) {
 
 TEST(ReadScriptFile, NamesAndReferences) {
     ScriptRig rig;
-    rig.files.Add("sub\\Scene", SmallScript());
+    rig.files.Add("Scene", SmallScript());
     std::vector<uint8_t> buffer;
     // The extension is replaced; an absolute-path type becomes the scripts
     // type; the name and reference given become the current script's.
     FileRefBytes ref = {0, 0, 5, 255};
-    EXPECT_EQ(rig.script->ReadScriptFile(ref, "sub\\Scene.txt", true, buffer), 0);
-    EXPECT_EQ(rig.files.opened.back(), "sub\\Scene.bsd");
+    EXPECT_EQ(rig.script->ReadScriptFile(ref, "Scene.txt", true, buffer), 0);
+    EXPECT_EQ(rig.files.opened.back(), "Scene.bsd");
     EXPECT_EQ(rig.files.openedTypes.back(), 1);
-    EXPECT_EQ(rig.script->currentScriptName, "sub\\Scene.txt");
+    EXPECT_EQ(rig.script->currentScriptName, "Scene.txt");
     EXPECT_EQ(rig.script->currentScriptFileRef, (FileRefBytes{0, 0, 5, 255}));
 
     // Names that could leave the scripts folder never reach the file layer.
-    for (const char* bad : {"..\\Scene", "sub\\..\\..\\Scene", "\\Scene", "C:\\Scene", "/etc/Scene", ""}) {
+    for (const char* bad : {"..\\Scene", "sub\\..\\..\\Scene", "\\Scene", "C:\\Scene", "/etc/Scene", "",
+                            "sub\\Scene", "sub/Scene", "Scene..", "..", "C:Scene"}) {
         const size_t opens = rig.files.opened.size();
         FileRefBytes r = {0, 0, 0, 1};
         EXPECT_EQ(rig.script->ReadScriptFile(r, bad, false, buffer), -1) << bad;
@@ -79,6 +80,13 @@ TEST(ReadScriptFile, NamesAndReferences) {
     }
     FileRefBytes r = {0, 0, 0, 1};
     EXPECT_EQ(rig.script->ReadScriptFile(r, "Missing", false, buffer), -1);
+
+    // A double-byte character whose second byte has a backslash's value is
+    // part of a plain name: 表 is 0x95 0x5C.
+    const std::string kanji = "\x95\x5c";
+    rig.files.Add(kanji, SmallScript());
+    EXPECT_EQ(rig.script->ReadScriptFile(r, kanji, false, buffer), 0);
+    EXPECT_EQ(rig.files.opened.back(), kanji + ".bsd");
 }
 
 TEST(LoadMenuScript, Results) {
