@@ -14,7 +14,7 @@
 #include "script/ScriptFile.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
-#include "script/QenFileScriptSource.h"
+#include "shell/QenFileScriptSource.h"
 #include "shell/ShellMessages.h"
 
 namespace qen {

@@ -1,0 +1,27 @@
+#pragma once
+// Compiled scripts read through the file layer: entries of the scripts
+// resource type, with the file layer's own decoding of compressed entries.
+#include "data/QenFileReadUnit.h"
+#include "script/ScriptFileSource.h"
+
+namespace qen {
+
+class QenFileScriptSource : public ScriptFileSource {
+public:
+    explicit QenFileScriptSource(QENFile& files) : files_(files) {}
+    ~QenFileScriptSource() override { Close(); }
+
+    bool Open(FileRefBytes& ref, std::string_view entry) override;
+    int64_t StoredSize() override;
+    int64_t Read(uint8_t* out, int64_t n) override;
+    bool IsCompressed(int* shift) override;
+    uint32_t OriginalSize() override;
+    bool Decode(std::span<uint8_t> stored, int shift, std::span<uint8_t> destination) override;
+    void Close() override;
+
+private:
+    QENFile& files_;
+    FileHandle handle_ = kNoFile;
+};
+
+}  // namespace qen
