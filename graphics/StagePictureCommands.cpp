@@ -5,6 +5,7 @@
 // shows it. What a main script loads is recorded in the save slot record, so
 // that a loaded game can put it back.
 #include <algorithm>
+#include <span>
 
 #include "data/LittleString.h"
 #include "data/QenFileReadUnit.h"
@@ -184,9 +185,13 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
             }();
             const bool automatic = code <= 4;
             bool found = false;
+            // Named arrays: the lists must outlive the loop (a list built inside
+            // the conditional would not).
+            static constexpr const char* kLagOnly[] = {".lag"};
+            static constexpr const char* kBmpThenLag[] = {".bmp", ".lag"};
             if (pictureFiles && (automatic || count < kCompanionCountLimit)) {
-                for (const char* ext : automatic ? std::initializer_list<const char*>{".lag"}
-                                                 : std::initializer_list<const char*>{".bmp", ".lag"}) {
+                for (const char* ext : automatic ? std::span<const char* const>(kLagOnly)
+                                                 : std::span<const char* const>(kBmpThenLag)) {
                     FileRef fr = FileRef::Of(resource_type::kPictures);
                     if (pictureFiles->Find(resource_type::kPictures, &fr, nullptr, nullptr, companion + ext)) {
                         found = true;

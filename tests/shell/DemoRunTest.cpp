@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoRun, testing::Values(Ending{true, true}, Endi
                                     (info.param.byKey ? "EndedByEscape" : "EndedByClick");
                          });
 
-// The frames of the same run, by pixel. The picture commands reach a neutral
-// picture service until the stage's picture loader is installed in the main
-// window; enable this test with it.
+// The frames of the same run, by pixel. A screen update shows the stage
+// through the transition dispatcher, which is a neutral stand-in until the
+// transitions exist; enable this test with them.
 TEST(DemoFrames, DISABLED_TitleThenSecondPictureWithTheEmblem) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
