@@ -51,6 +51,12 @@ FileRefBytes RefOf(uint32_t word) {
 
 // Forgets what the record holds of a layer: its picture, its recorded
 // effects, and (when asked) its position; an overlay also its buffer.
+void ClearBackgroundEffects(SaveSlotRecord& r) {
+    r.colourFill[0] = 0;
+    r.backgroundFilter = r.backgroundBlur = 0;
+    r.backgroundMosaic[3] = 0;
+}
+
 void ForgetBackground(SaveSlotRecord& r, bool position) {
     r.backgroundPicture.name[0] = 0;
     r.colourFill[0] = 0;
@@ -129,7 +135,7 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
     case 0: case 1:
         if (main && code == 0) ForgetOverlay(r, 1, true), ForgetOverlay(r, 2, true);
         setPosition(0, (sw - w) / 2, (sh - h) / 2 + backgroundOffset);
-        if (main) RecordPicture(r.backgroundPicture, ref, kept), ForgetBackground(r, false);
+        if (main) RecordPicture(r.backgroundPicture, ref, kept), ClearBackgroundEffects(r);
         SetLayerRects(code, w, h);
         break;
     case 2:
@@ -185,13 +191,9 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
             }();
             const bool automatic = code <= 4;
             bool found = false;
-            // Named arrays: the lists must outlive the loop (a list built inside
-            // the conditional would not).
-            static constexpr const char* kLagOnly[] = {".lag"};
-            static constexpr const char* kBmpThenLag[] = {".bmp", ".lag"};
             if (pictureFiles && (automatic || count < kCompanionCountLimit)) {
-                for (const char* ext : automatic ? std::span<const char* const>(kLagOnly)
-                                                 : std::span<const char* const>(kBmpThenLag)) {
+                static constexpr const char* kExtensions[] = {".bmp", ".lag"};
+                for (const char* ext : std::span(kExtensions).subspan(automatic ? 1 : 0)) {
                     FileRef fr = FileRef::Of(resource_type::kPictures);
                     if (pictureFiles->Find(resource_type::kPictures, &fr, nullptr, nullptr, companion + ext)) {
                         found = true;
