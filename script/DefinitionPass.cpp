@@ -19,7 +19,8 @@ QENScript::DefinitionStep QENScript::StepDefinition(std::string_view* caption, i
     ScriptCursor& c = *currentCursor;
     const uint32_t offset = c.currentOffset;
     const uint32_t avail = offset < c.codeSize ? c.codeSize - offset : 0;
-    const CommandRecord rec{c.codeBase + offset, avail};
+    // Past the end of the code nothing is read, not even where it would be.
+    const CommandRecord rec{avail ? c.codeBase + offset : nullptr, avail};
     const uint8_t length = rec.Length();
     c.commandOffset = offset;
     c.currentOffset = offset + length;
