@@ -43,7 +43,7 @@ QENScript::DefinitionStep QENScript::StepDefinition(std::string_view* caption, i
     }
     if (rec.Code() == 127 && rec.U8(2) == 6) {
         if (!itemIndex) return DefinitionStep::kBodyItem;
-        // Parts 3 to 10 are body items, part 11 the special item; any other
+        // Message parts 3 to 10 are the body items, message part 11 the special item; any other
         // part names no item that exists.
         const int part = rec.U8(3);
         if (part < kFirstBodyPart || part > kSpecialPart) return DefinitionStep::kBad;
