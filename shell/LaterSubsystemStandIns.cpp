@@ -175,9 +175,5 @@ void TForm1::SaveRecordFiles() {}
 bool TForm1::InitSaveData() { return true; }
 void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
 void TForm1::CreateVariableViewer() {}
-int TForm1::RunBodyItem(int /*item*/, bool /*special*/) {
-    if (script.params.nestingCount != 0) return 0;
-    return -1;
-}
 
 }  // namespace qen

@@ -150,6 +150,9 @@ public:
     bool IsFullScreen() override { return display.IsFullScreen(); }
     void SetFullScreen(bool full) override;
     int32_t PressedLayoutButton() override { return pressedLayoutButton; }
+    void SetPressedLayoutButton(int32_t index) override { pressedLayoutButton = index; }
+    void StartWaitTimer(uint32_t ms) override;
+    void StartAutoModeTimer(uint32_t ms) override;
     void ClearMenuCaptions(int menu) override;
     void AddMenuCaption(int menu, std::string_view caption) override;
 
@@ -222,8 +225,8 @@ public:
     void HideMenuBar();
     void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
     // Starts a body item (special: the close item) as a nested script: 1
-    // started, 0 a nested script already runs, -1 the game defines none.
-    int RunBodyItem(int item, bool special);
+    // started, 0 not (a nested script already runs), -1 no special item.
+    int RunBodyItem(int item, bool special) { return script.RunBodyItem(item, special); }
     void SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height);
     void ClearLayers();
 
