@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/ConfigBlock.h"
+#include "graphics/StageSurfaces.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -60,7 +61,7 @@ inline constexpr int kRomajiSlotCount = 29;
 inline constexpr size_t kRomajiSlotBytes = 8;
 using RomajiTable = std::array<std::array<char, kRomajiSlotBytes>, kRomajiSlotCount>;
 
-class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost {
+class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost, public StageSurfaces {
 public:
     // Runs the constructor's start-up steps on the command line as given;
     // splashDataFolder is the folder the splash window took from "/d" ("" when
@@ -168,15 +169,12 @@ public:
     bool MessageWindowShown() override { return messageWindowShown != 0; }
 
     // ---------------------------------------------------------------------
-    // Stage surfaces and composition (graphics/); allocation only until then.
+    // Stage surfaces and composition (graphics/): the surfaces, RedrawRect,
+    // PresentFrame, DispImagePaint and the layer operations come with the
+    // StageSurfaces base; these make and free them for this window.
     // ---------------------------------------------------------------------
     void CreateSurfaces();
     void FreeSurfaces();
-    void DispImagePaint();
-    void RedrawRect(int mode, const TRect& rect);
-    // Composes and shows rect; with a deadline it waits for it first. True
-    // when a click cut the wait short.
-    bool PresentFrame(bool useWorkBitmap, const TRect& rect, uint32_t deadline, const TRect* second);
 
     // ---------------------------------------------------------------------
     // Message and interface windows (ui/); neutral until then.
@@ -248,12 +246,10 @@ public:
     std::string Caption;
     int32_t Left = 0;
     int32_t Top = 0;
-    // Hidden picture holders of the layers and the stage as last shown.
-    std::unique_ptr<TBitmap> BackImage, OverlayImage, OverlayMaskImage, OverlayImage2, OverlayMaskImage2;
-    std::unique_ptr<TBitmap> MesAreaTextField, MesAreaSave, BaseStage, LogPalDefPat;
-    // The screen: DispImage's bounds in the client area (it paints through
-    // DispImagePaint); PaintBox1 is the full-screen menu strip.
-    TRect DispImageBounds;
+    // Hidden picture holders; the layers and the stage as last shown are
+    // StageSurfaces'.
+    std::unique_ptr<TBitmap> MesAreaTextField, MesAreaSave, LogPalDefPat;
+    // PaintBox1 is the full-screen menu strip (DispImage is StageSurfaces').
     TRect PaintBox1Bounds = Bounds(0, 0, 640, 20);
     // Face names of the four caption fonts (Shift-JIS), 16 pixels.
     std::array<std::string, 4> CaptionFontNames;
@@ -290,9 +286,6 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
-    // Off-screen surfaces made by CreateSurfaces.
-    std::unique_ptr<TBitmap> WorkBitmap, WorkMask, WipeMask, OpeGraphBitmap, NewStage, OldStage;
-    std::unique_ptr<TBitmap> TextMask, ChoiceTextMask;
 
     // ---------------------------------------------------------------------
     // Start-up state
