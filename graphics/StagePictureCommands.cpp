@@ -6,6 +6,8 @@
 // that a loaded game can put it back.
 #include <algorithm>
 
+#include <span>
+
 #include "data/LittleString.h"
 #include "data/QenFileReadUnit.h"
 #include "graphics/StageSurfaces.h"
@@ -185,8 +187,12 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
             const bool automatic = code <= 4;
             bool found = false;
             if (pictureFiles && (automatic || count < kCompanionCountLimit)) {
-                for (const char* ext : automatic ? std::initializer_list<const char*>{".lag"}
-                                                 : std::initializer_list<const char*>{".bmp", ".lag"}) {
+                // Named arrays: a list made inside the condition would end with it.
+                static constexpr const char* kAutomaticExts[] = {".lag"};
+                static constexpr const char* kCountedExts[] = {".bmp", ".lag"};
+                const std::span<const char* const> exts =
+                    automatic ? std::span<const char* const>(kAutomaticExts) : std::span<const char* const>(kCountedExts);
+                for (const char* ext : exts) {
                     FileRef fr = FileRef::Of(resource_type::kPictures);
                     if (pictureFiles->Find(resource_type::kPictures, &fr, nullptr, nullptr, companion + ext)) {
                         found = true;

@@ -68,7 +68,6 @@ void TForm1::PlaySystemSound(int /*slot*/) {}
 // Transitions, stream lines, layer motion, the tile grid (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::UpdateStage(uint32_t /*code*/) { return true; }
 bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
     changed = false;
     return false;

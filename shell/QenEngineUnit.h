@@ -36,6 +36,7 @@
 namespace qen {
 
 class QENFileEng;
+class ImmediateStageUpdate;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -231,7 +232,11 @@ public:
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
     // ---------------------------------------------------------------------
+    // Composes the stage into NewStage and shows it at once (code 2: compose
+    // only), then keeps it in BaseStage; every transition shows this way
+    // until the transitions exist.
     bool UpdateStage(uint32_t code);
+    void ComposeNewStage();
     bool StepStreamLine(bool& changed, bool restarted);
     bool StreamLinePassedEnd();
     void RestartStreamLine();
@@ -286,6 +291,8 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
+    // The screen update the script engine calls until the transitions exist.
+    std::unique_ptr<ImmediateStageUpdate> stageUpdate;
 
     // ---------------------------------------------------------------------
     // Start-up state

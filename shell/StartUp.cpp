@@ -11,6 +11,7 @@
 #include "graphics/BlendTables.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegistryStore.h"
+#include "shell/ImmediateStageUpdate.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/QenFileScriptSource.h"
@@ -86,6 +87,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
+    script.effects = stageUpdate.get();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
