@@ -452,7 +452,9 @@ bool QENScript::LoadPicture(FileRefBytes& ref, std::string_view name, int32_t ta
     if (!stage || !pictureFiles || !workBitmap32 || !workBitmap8) return false;
     PictureLoad load{*this, *stage, *pictureFiles, ref, name, target, x, y, width, height, maskFlag, keyColour,
                      ownStrip, nullptr};
-    return load.Run(false);
+    if (load.Run(false)) return true;
+    width = height = 0;
+    return false;
 }
 
 bool QENScript::LoadBufferPicture(FileRefBytes& ref, std::string_view name, int32_t target, int32_t x, int32_t y,
@@ -462,7 +464,9 @@ bool QENScript::LoadBufferPicture(FileRefBytes& ref, std::string_view name, int3
     if (!stage || !pictureFiles || !workBitmap32 || !workBitmap8) return false;
     PictureLoad load{*this, *stage, *pictureFiles, ref, name, target, x, y, width, height, maskFlag, keyColour,
                      ownStrip, nullptr};
-    return load.Run(true);
+    if (load.Run(true)) return true;
+    width = height = 0;
+    return false;
 }
 
 }  // namespace qen

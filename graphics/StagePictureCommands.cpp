@@ -5,7 +5,6 @@
 // shows it. What a main script loads is recorded in the save slot record, so
 // that a loaded game can put it back.
 #include <algorithm>
-
 #include <span>
 
 #include "data/LittleString.h"
@@ -52,6 +51,12 @@ FileRefBytes RefOf(uint32_t word) {
 
 // Forgets what the record holds of a layer: its picture, its recorded
 // effects, and (when asked) its position; an overlay also its buffer.
+void ClearBackgroundEffects(SaveSlotRecord& r) {
+    r.colourFill[0] = 0;
+    r.backgroundFilter = r.backgroundBlur = 0;
+    r.backgroundMosaic[3] = 0;
+}
+
 void ForgetBackground(SaveSlotRecord& r, bool position) {
     r.backgroundPicture.name[0] = 0;
     r.colourFill[0] = 0;
@@ -130,7 +135,7 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
     case 0: case 1:
         if (main && code == 0) ForgetOverlay(r, 1, true), ForgetOverlay(r, 2, true);
         setPosition(0, (sw - w) / 2, (sh - h) / 2 + backgroundOffset);
-        if (main) RecordPicture(r.backgroundPicture, ref, kept), ForgetBackground(r, false);
+        if (main) RecordPicture(r.backgroundPicture, ref, kept), ClearBackgroundEffects(r);
         SetLayerRects(code, w, h);
         break;
     case 2:
@@ -187,12 +192,8 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
             const bool automatic = code <= 4;
             bool found = false;
             if (pictureFiles && (automatic || count < kCompanionCountLimit)) {
-                // Named arrays: a list made inside the condition would end with it.
-                static constexpr const char* kAutomaticExts[] = {".lag"};
-                static constexpr const char* kCountedExts[] = {".bmp", ".lag"};
-                const std::span<const char* const> exts =
-                    automatic ? std::span<const char* const>(kAutomaticExts) : std::span<const char* const>(kCountedExts);
-                for (const char* ext : exts) {
+                static constexpr const char* kExtensions[] = {".bmp", ".lag"};
+                for (const char* ext : std::span(kExtensions).subspan(automatic ? 1 : 0)) {
                     FileRef fr = FileRef::Of(resource_type::kPictures);
                     if (pictureFiles->Find(resource_type::kPictures, &fr, nullptr, nullptr, companion + ext)) {
                         found = true;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ConfigBlock.h"
@@ -228,6 +229,21 @@ public:
     int RunBodyItem(int item, bool special) { return script.RunBodyItem(item, special); }
     void SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height);
     void ClearLayers();
+
+    // ---------------------------------------------------------------------
+    // Text through masks (graphics/OrgFontDrawUnit.h): the line drawers on
+    // TextMask, the mask painters and the 1-bit frame utilities.
+    // ---------------------------------------------------------------------
+    void SetTextFont(const TFont& font);
+    void SetTextFontDouble(const TFont& font);
+    void DrawTextMasked(TBitmap& bitmap, const TRect& clip, int32_t x, int32_t y, std::string_view text);
+    void DrawTextAntiJag(TBitmap& bitmap, const TRect& clip, int32_t x, int32_t y, std::string_view text);
+    bool BlendAntiJagMask(TBitmap& bitmap, const TRect& rect, TBitmap& mask, const TRect& maskRect, TColor colour);
+    bool DrawMonoMask(TBitmap& bitmap, TBitmap& mask, const TRect& rect, const TRect& maskRect, TColor colour);
+    void MakeMono1(TBitmap& bitmap, bool widen);
+    bool CropPictureAndMask(TBitmap& picture, TBitmap& mask, const TRect& rect);
+    bool MaskCoversRect(const TBitmap& mask, const TRect& rect);
+    static bool MaskRowHasOpaqueByte(const uint8_t* row, int32_t width);
 
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
+#include "data/Journal.h"
 #include "script/ScriptMessages.h"
 #include "tests/script/NestingRig.h"
+#include "tests/support/TempFolder.h"
 
 namespace qen {
 namespace {
@@ -398,6 +402,41 @@ TEST(NestedScripts, ScriptFileCommandWithoutAName) {
     EXPECT_EQ(rig.script->ExecuteCommand(), 3);
     EXPECT_EQ(rig.LastBox(), std::string(kScriptFileHeadText) + kScriptOpenFailedTail);
     EXPECT_EQ(rig.script->currentScriptName, "Main");
+}
+
+TEST(NestedScripts, JournalLines) {
+    test::TempFolder tmp;
+    JournalOpen(tmp.path(), false);
+    ASSERT_TRUE(JournalIsOn());
+    {
+        NestingRig rig;
+        rig.AddScript("GameMenu", kMenu);
+        rig.AddScript("GameBodyScript", "msgdef b:6 b:5\nend\n");
+        ASSERT_EQ(rig.script->LoadMenuScript(0), 0);
+        ASSERT_EQ(rig.script->LoadBodyScript(), 0);
+        rig.StartMain("Main", "end\n");
+        rig.AddScript("Sys", "end\n");
+        EXPECT_FALSE(rig.script->StartScript({0, 0, 0, 1}, "Gone", nullptr, 0, false));
+        EXPECT_TRUE(rig.script->StartScript({0, 0, 0, 1}, "Sys", nullptr, 0, true));
+        EXPECT_FALSE(rig.script->StartScript({0, 0, 0, 1}, "Gone", nullptr, 0, true));
+        rig.script->ReturnFromNested();
+        EXPECT_TRUE(rig.script->RunMenuItem(0, 2));
+        rig.script->ReturnFromNested();
+        EXPECT_EQ(rig.script->RunBodyItem(2, false), 1);
+    }
+    const std::string path = JournalCurrentPath();
+    JournalClose();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_NE(all.str().find("[Script Load \"Main\" Success]\r\n"
+                             "[Script Load \"Gone\" Failed!!]\r\n"
+                             "[System Script Load \"Sys\" Success]\r\n"
+                             "[System Script Load \"Gone\" Failed!!]\r\n"
+                             "Menu Exec. 0 2\r\n"
+                             "Message Body Exec. 2\r\n"),
+              std::string::npos)
+        << all.str();
 }
 
 }  // namespace
