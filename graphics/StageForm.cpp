@@ -29,7 +29,9 @@ void TForm1::CreateSurfaces() {
     const int32_t clientWidth = gameInfo.clientWidth > 0 ? gameInfo.clientWidth : config.stageWidth;
     const int32_t clientHeight = gameInfo.clientHeight > 0 ? gameInfo.clientHeight : config.stageHeight;
     CreateStage(&app, &script, config.stageWidth, config.stageHeight, clientWidth, clientHeight, LogPalDefPat.get());
+    // What the picture loader reads: the game's files and its picture key.
     script.pictureFiles = fileEng.get();
+    script.configBlock = &config;
 
     const int32_t stageW = config.stageWidth, stageH = config.stageHeight;
     const int32_t w = LogPartsBitmap->Width() / 3;
@@ -74,6 +76,7 @@ void TForm1::SetLayerRects(int layerCode, int32_t width, int32_t height) {
 
 void TForm1::FreeSurfaces() {
     script.pictureFiles = nullptr;
+    script.configBlock = nullptr;
     for (ButtonRecord& b : logButtons) b.picture = b.mask = nullptr;
     FreeStage();
 }

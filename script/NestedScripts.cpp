@@ -19,10 +19,35 @@ constexpr char kMenuScriptName[] = "GameMenu";
 constexpr char kBodyScriptName[] = "GameBodyScript";
 // Option bit 1: starts of script files are not counted in the access counts.
 constexpr uint32_t kNoScriptAccessCounts = 1u << 1;
-// The message chain and read-flag state of a script that has neither.
-constexpr int32_t kNoMessage = -1;
+// No message chain, no read-flag row, no last message; no read count.
+constexpr int32_t kNone = -1;
 constexpr int32_t kNoReadCount = 256;
 constexpr int kArgumentCount = SaveSlotRecord::kArgumentCount;
+
+// What a new main script brings with it: its record entries, a fresh call
+// stack, its message chain and read-flag row, and its header flags.
+void TakeOverMainScript(QENScript& s, const ScriptFileHeader& header, const std::string& name,
+                        const FileRefBytes& ref) {
+    s.params.mainScriptFileName = ScriptEntryName(name);
+    s.params.mainScriptFileRef = ref;
+    if (s.params.nestingCount != 0) s.LeaveNested();
+    s.params.nestingCount = 0;
+    s.currentCallStack = &s.mainCallStack();
+    s.mainCallStack().depth = 0;
+
+    s.lastMessageSerial = kNone;
+    s.lastMessageReadCount = kNoReadCount;
+    const bool chained = header.version == 2;
+    s.mainReadFlagRow = chained ? header.readFlagRow : kNone;
+    s.messageChainStart = chained ? int32_t(header.chainStart) : kNone;
+    if (s.mainReadFlagRow >= 0) s.systemHost->LoadReadFlagBlock(s.mainReadFlagRow);
+    else s.systemHost->FlushReadFlags();
+    s.settings.readSkipNoTransition = header.flags & 1;
+    s.settings.readSkipTestNext = (header.flags >> 1) & 1;
+
+    s.params.current.mainScript.fileRef = ref;
+    SetRecordName(s.params.current.mainScript.name, name);  // cut on a character boundary
+}
 
 }  // namespace
 
@@ -60,43 +85,21 @@ bool QENScript::StartScript(FileRefBytes fileRef, std::string_view name, const i
     std::fill(cursor.locals, cursor.locals + kLocalCount, 0);
 
     if (call) {
+        // Parks the main script (on the first nesting) under its own name.
         previousScriptName = currentScriptName;
         if (params.nestingCount < UINT8_MAX) ++params.nestingCount;
         if (params.nestingCount == 1) EnterNested();
-    }
-    currentScriptName = scriptName;
-    currentScriptFileRef = fileRef;
-
-    params.current.arguments.fill(0);
-    std::copy(taken, taken + argumentCount, params.current.arguments.begin());
-    params.current.argumentCount = argumentCount;
-
-    if (call) {
         systemCallStack.depth = 0;
         currentCallStack = &systemCallStack;
     } else {
-        params.mainScriptFileName = ScriptEntryName(scriptName);
-        params.mainScriptFileRef = fileRef;
-        if (params.nestingCount != 0) LeaveNested();
-        params.nestingCount = 0;
-        currentCallStack = &mainCallStack();
-        mainCallStack().depth = 0;
-        lastMessageSerial = kNoMessage;
-        lastMessageReadCount = kNoReadCount;
-        if (header.version == 2) {
-            mainReadFlagRow = header.readFlagRow;
-            messageChainStart = int32_t(header.chainStart);
-        } else {
-            mainReadFlagRow = kNoMessage;
-            messageChainStart = kNoMessage;
-        }
-        if (mainReadFlagRow >= 0) systemHost->LoadReadFlagBlock(mainReadFlagRow);
-        else systemHost->FlushReadFlags();
-        settings.readSkipNoTransition = header.flags & 1;
-        settings.readSkipTestNext = (header.flags >> 1) & 1;
-        params.current.mainScript.fileRef = fileRef;
-        SetRecordName(params.current.mainScript.name, scriptName);  // cut on a character boundary
+        TakeOverMainScript(*this, header, scriptName, fileRef);
     }
+    currentScriptName = scriptName;
+    currentScriptFileRef = fileRef;
+    // One argument area serves the main and the system script.
+    params.current.arguments.fill(0);
+    std::copy(taken, taken + argumentCount, params.current.arguments.begin());
+    params.current.argumentCount = argumentCount;
 
     PointCursorAt(cursor, slotBuffer, header);
     currentCursor = &cursor;

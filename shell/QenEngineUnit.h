@@ -152,6 +152,15 @@ public:
     bool IsFullScreen() override { return display.IsFullScreen(); }
     void SetFullScreen(bool full) override;
     int32_t PressedLayoutButton() override { return pressedLayoutButton; }
+    void SetPressedLayoutButton(int32_t id) override { pressedLayoutButton = id; }
+    void StartWaitTimer(uint32_t ms) override {
+        WaitTimer.SetInterval(ms);
+        WaitTimer.SetEnabled(true);
+    }
+    void StartAutoModeTimer(uint32_t ms) override {
+        AutoModeWaitTimer.SetInterval(ms);
+        AutoModeWaitTimer.SetEnabled(true);
+    }
     void ClearMenuCaptions(int menu) override;
     void AddMenuCaption(int menu, std::string_view caption) override;
 
