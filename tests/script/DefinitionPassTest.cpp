@@ -79,8 +79,8 @@ TEST(DefinitionPass, BadCommands) {
         {"short record", ScriptBytes().Raw(3, 0, {0}).File()},
         {"inline data past the code", ScriptBytes().Cmd(122, {40, 0}).File()},
         {"skip past the code", ScriptBytes().Rec(84, {{0, 0}, ScriptBytes::Imm(-8)}).File()},
-        {"body item of part 2", AssembleScript("msgdef b:6 b:2")},
-        {"body item of part 12", AssembleScript("msgdef b:6 b:12")},
+        {"body item of message part 2", AssembleScript("msgdef b:6 b:2")},
+        {"body item of message part 12", AssembleScript("msgdef b:6 b:12")},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
