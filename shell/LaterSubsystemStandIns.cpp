@@ -68,7 +68,6 @@ void TForm1::PlaySystemSound(int /*slot*/) {}
 // Transitions, stream lines, layer motion, the tile grid (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::UpdateStage(uint32_t /*code*/) { return true; }
 bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
     changed = false;
     return false;
@@ -107,9 +106,5 @@ void TForm1::SaveRecordFiles() {}
 bool TForm1::InitSaveData() { return true; }
 void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
 void TForm1::CreateVariableViewer() {}
-int TForm1::RunBodyItem(int /*item*/, bool /*special*/) {
-    if (script.params.nestingCount != 0) return 0;
-    return -1;
-}
 
 }  // namespace qen

@@ -102,6 +102,16 @@ void TForm1::StepClickWaitIcon() {
     if (SetButtonFrame(icon, next)) RedrawRect(0, icon.destination);
 }
 
+void TForm1::StartWaitTimer(uint32_t ms) {
+    WaitTimer.SetInterval(ms);
+    WaitTimer.SetEnabled(true);
+}
+
+void TForm1::StartAutoModeTimer(uint32_t ms) {
+    AutoModeWaitTimer.SetInterval(ms);
+    AutoModeWaitTimer.SetEnabled(true);
+}
+
 void TForm1::AnimTimerTimer() { script.media->TickAnimation(); }
 
 void TForm1::WaitTimerTimer() {

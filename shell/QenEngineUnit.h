@@ -37,6 +37,7 @@
 namespace qen {
 
 class QENFileEng;
+class ImmediateStageUpdate;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -152,15 +153,9 @@ public:
     bool IsFullScreen() override { return display.IsFullScreen(); }
     void SetFullScreen(bool full) override;
     int32_t PressedLayoutButton() override { return pressedLayoutButton; }
-    void SetPressedLayoutButton(int32_t id) override { pressedLayoutButton = id; }
-    void StartWaitTimer(uint32_t ms) override {
-        WaitTimer.SetInterval(ms);
-        WaitTimer.SetEnabled(true);
-    }
-    void StartAutoModeTimer(uint32_t ms) override {
-        AutoModeWaitTimer.SetInterval(ms);
-        AutoModeWaitTimer.SetEnabled(true);
-    }
+    void SetPressedLayoutButton(int32_t index) override { pressedLayoutButton = index; }
+    void StartWaitTimer(uint32_t ms) override;
+    void StartAutoModeTimer(uint32_t ms) override;
     void ClearMenuCaptions(int menu) override;
     void AddMenuCaption(int menu, std::string_view caption) override;
 
@@ -182,6 +177,9 @@ public:
     // ---------------------------------------------------------------------
     void CreateSurfaces();
     void FreeSurfaces();
+    // The layers as system values see them: destination and size.
+    LayerGeometry Layer(int index) override;
+    void SetLayerRects(int layerCode, int32_t width, int32_t height) override;
 
     // ---------------------------------------------------------------------
     // Message and interface windows (ui/); neutral until then.
@@ -230,8 +228,8 @@ public:
     void HideMenuBar();
     void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
     // Starts a body item (special: the close item) as a nested script: 1
-    // started, 0 a nested script already runs, -1 the game defines none.
-    int RunBodyItem(int item, bool special);
+    // started, 0 not (a nested script already runs), -1 no special item.
+    int RunBodyItem(int item, bool special) { return script.RunBodyItem(item, special); }
     void SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height);
     void ClearLayers();
 
@@ -253,7 +251,11 @@ public:
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
     // ---------------------------------------------------------------------
+    // Composes the stage into NewStage and shows it at once (code 2: compose
+    // only), then keeps it in BaseStage; every transition shows this way
+    // until the transitions exist.
     bool UpdateStage(uint32_t code);
+    void ComposeNewStage();
     bool StepStreamLine(bool& changed, bool restarted);
     bool StreamLinePassedEnd();
     void RestartStreamLine();
@@ -308,6 +310,8 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
+    // The screen update the script engine calls until the transitions exist.
+    std::unique_ptr<ImmediateStageUpdate> stageUpdate;
 
     // ---------------------------------------------------------------------
     // Start-up state

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "graphics/StageSurfaces.h"
 #include "platform/FileSystem.h"
 #include "platform/VirtualKeys.h"
 #include "shell/WaitCodes.h"
@@ -32,6 +33,11 @@ bool BuildDemoInto(ShellRig& rig, bool packed) {
     return !ec;
 }
 
+uint32_t Rgb(const TBitmap& b, int x, int y) {
+    const uint8_t* p = b.ScanLine(y) + x * (BitsPerPixel(b.PixelFormat()) / 8);
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
 struct Ending {
     bool packed;
     bool byKey;  // Escape, else a click
@@ -55,6 +61,9 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_TRUE(rig.backend().WindowOpen());
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    ASSERT_TRUE(rig.form->script.stage);
+    const StageSurfaces& stage = *rig.form->script.stage;
+    EXPECT_EQ(Rgb(*stage.BackImage, 560, 190), 0xF4E3B0u);  // the title's moon in the background layer
 
     // A key or a move does not end the title's wait; a click does.
     rig.backend().Inject(headless::MouseMove(300, 300));
@@ -64,6 +73,15 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(500));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
+    EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
+    // The emblem in overlay 2, centred at three quarters of the width with its
+    // bottom on the stage's; its 1-bit mask became the layer's opacities.
+    EXPECT_EQ(stage.Overlay2DestRect, Rect(480, 360, 720, 600));
+    ASSERT_EQ(stage.OverlayImage2->Width(), 240);
+    EXPECT_EQ(Rgb(*stage.OverlayImage2, 120, 120), 0x8A5A1Au);
+    ASSERT_EQ(stage.OverlayMaskImage2->PixelFormat(), pf8bit);
+    EXPECT_EQ(stage.OverlayMaskImage2->ScanLine(120)[120], 255);
+    EXPECT_EQ(stage.OverlayMaskImage2->ScanLine(2)[2], 0);  // a corner stays open
 
     if (e.byKey)
         rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));

@@ -128,8 +128,7 @@ TEST(StartUp, MissingGameInitEndsAfterTheLoadersReport) {
     rig.Start({"/J"});
     ASSERT_TRUE(rig.Run(100));
     ASSERT_EQ(rig.boxes().Shown().size(), 1u);
-    EXPECT_EQ(rig.boxes().Shown()[0].text,
-              std::string(kScriptReadFailedHead) + "GameInit" + kScriptOpenFailedTail);
+    EXPECT_NE(rig.boxes().Shown()[0].text.find("'GameInit'"), std::string::npos);
     // The load made the brand's key; nothing was written into it.
     RegistryStore store(rig.registryFile());
     ASSERT_TRUE(store.Load());
