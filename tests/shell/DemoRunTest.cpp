@@ -99,10 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoRun, testing::Values(Ending{true, true}, Endi
                                     (info.param.byKey ? "EndedByEscape" : "EndedByClick");
                          });
 
-// The frames of the same run, by pixel. A screen update shows the stage
-// through the transition dispatcher, which is a neutral stand-in until the
-// transitions exist; enable this test with them.
-TEST(DemoFrames, DISABLED_TitleThenSecondPictureWithTheEmblem) {
+// The frames of the same run, by pixel: the demo's updates have no
+// transition, so each shows its stage at once.
+TEST(DemoFrames, TitleThenSecondPictureWithTheEmblem) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
     ASSERT_TRUE(BuildDemoInto(rig, true));
