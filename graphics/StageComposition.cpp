@@ -121,7 +121,8 @@ void StageSurfaces::WaitForDeadline(uint32_t deadline) {
         const int32_t remaining = int32_t(deadline - now);
         if (remaining <= 0) return;
         if (uint32_t(remaining) > kFramePumpMarginMs && stageApp_) stageApp_->ProcessMessages();
-        screenLayers->StepSoundFades();
+        // The sound fades keep running while a frame waits.
+        if (stageScript_) stageScript_->StepSoundFades();
         if (!Clock::IsManual()) {
             if (remaining > 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             else std::this_thread::yield();

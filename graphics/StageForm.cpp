@@ -63,6 +63,17 @@ void TForm1::SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void TForm1::ClearLayers() { script.CmdClearLayers(0); }
 
+LayerGeometry TForm1::Layer(int index) {
+    const TRect* dest = index == 0 ? &BackDestRect : index == 1 ? &Overlay1DestRect : &Overlay2DestRect;
+    const TRect* source = index == 0 ? &BackSourceRect : index == 1 ? &Overlay1SourceRect : &Overlay2SourceRect;
+    if (index < 0 || index > 2) return {};
+    return LayerGeometry{dest->Left, dest->Top, dest->Right, dest->Bottom, source->Width(), source->Height()};
+}
+
+void TForm1::SetLayerRects(int layerCode, int32_t width, int32_t height) {
+    script.SetLayerRects(layerCode, width, height);
+}
+
 void TForm1::FreeSurfaces() {
     script.pictureFiles = nullptr;
     script.configBlock = nullptr;

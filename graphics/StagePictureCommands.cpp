@@ -36,6 +36,8 @@ constexpr char kOpeGraphFailedText[] =
 constexpr char kGraphKind[] = "GRAPH";
 
 constexpr int32_t kAutomaticCount = 0x7FFFFFFF;
+// Option bit 2: loaded pictures are not counted in the access counts.
+constexpr uint32_t kNoPictureAccessCounts = 1u << 2;
 constexpr int32_t kCentreMark = 32005;
 constexpr int32_t kCompanionCountLimit = 1024;
 constexpr uint8_t kTwoPhaseBit = 4;
@@ -207,6 +209,7 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
         }
         if (result != 0) return result;
     }
+    if (!(optionBits & kNoPictureAccessCounts)) systemHost->IncrementAccessCount(ref, kept);
     return 0;
 }
 
@@ -294,9 +297,14 @@ CommandResult QENScript::CmdUpdateScreen(const CommandRecord& rec, int mode) {
     // Already-read text may skip the effect: the last message's read count
     // above the threshold shows the change at once.
     bool suppressed = false;
-    if (mainReadFlagRow >= 0 && params.nestingCount == 0 && settings.readSkipNoTransition) {
-        const int32_t count = lastMessageReadCount > 255 ? -1 : lastMessageReadCount;
-        suppressed = count > readSkipThreshold;
+    if (mainReadFlagRow >= 0 && systemHost->ReadFlagCounterWidth() != 0 && params.nestingCount == 0) {
+        auto above = [&](int32_t count) { return (count > 255 ? -1 : count) > readSkipThreshold; };
+        if (settings.readSkipNoTransition && lastMessageSerial != -1) {
+            suppressed = above(lastMessageReadCount);
+        } else if (settings.readSkipTestNext) {
+            const int32_t serial = FindMessageSerial(currentCursor->commandOffset);
+            if (serial >= 0) suppressed = above(systemHost->GetReadCount(mainReadFlagRow, serial));
+        }
     }
     const uint32_t type = uint32_t(ScreenUpdateRecord[4]) << 8 | ScreenUpdateRecord[5];
     const bool ok = effects->UpdateStage(suppressed ? 0 : kept, type, ScreenUpdateRecord[3], colour, mode);

@@ -177,6 +177,9 @@ public:
     // ---------------------------------------------------------------------
     void CreateSurfaces();
     void FreeSurfaces();
+    // The layers as system values see them: destination and size.
+    LayerGeometry Layer(int index) override;
+    void SetLayerRects(int layerCode, int32_t width, int32_t height) override;
 
     // ---------------------------------------------------------------------
     // Message and interface windows (ui/); neutral until then.

@@ -1,11 +1,10 @@
 #pragma once
 // What the screen composition needs of the layers drawn over the stage
 // picture: the part animation, the message and choice windows and the layout
-// layer, and the sound fades that keep running while a frame waits for its
-// deadline.
+// layer.
 //
 // The class is both the interface and its neutral form: nothing is shown over
-// the stage and no fade runs. The windows and the animation player derive
+// the stage. The windows and the animation player derive
 // from it and override what they provide.
 #include "platform/TBitmap.h"
 #include "platform/TRect.h"
@@ -32,9 +31,6 @@ public:
     virtual void DrawChoiceWindow(TBitmap& /*target*/) {}
     virtual bool LayoutShown() { return false; }
     virtual void DrawLayout(TBitmap& /*target*/, const TRect& /*clip*/) {}
-
-    // One step of the running volume fades (the fade mask's channels).
-    virtual void StepSoundFades() {}
 };
 
 }  // namespace qen

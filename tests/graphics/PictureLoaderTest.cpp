@@ -396,5 +396,62 @@ TEST(PictureCommands, DisplayAreaUpdateFillAndOpeGraph) {
     EXPECT_EQ(Get8(*r.stage.OpeGraphBitmap, 5, 0), 95);
 }
 
+struct ReadFlagHost : SystemValueHost {
+    int32_t readCount = 0;
+    std::vector<std::string> counted;
+    int32_t ReadFlagCounterWidth() override { return 8; }
+    int32_t GetReadCount(int32_t, int32_t) override { return readCount; }
+    void IncrementAccessCount(const FileRefBytes&, std::string_view name) override { counted.emplace_back(name); }
+};
+
+struct UpdateLog : test::RecordingEffects {
+    std::vector<std::string> updates;
+    bool UpdateStage(uint32_t code, uint32_t type, int speed, uint32_t colour, int mode) override {
+        updates.push_back(std::to_string(code) + " " + std::to_string(type) + " " + std::to_string(speed) + " " +
+                          std::to_string(colour) + " " + std::to_string(mode));
+        return code != 9;
+    }
+};
+
+TEST(PictureCommands, ScreenUpdatesKeepTheirRecordAndSkipEffectsForReadText) {
+    Rig r(false);
+    ReadFlagHost host;
+    UpdateLog effects;
+    r.s.systemHost = &host;
+    r.s.effects = &effects;
+    r.s.defaultTransitionSpeed = 3;
+    ASSERT_EQ(RunText(r, "update b:6 b:5 w:0x0102 b:1 b:0\nscreen b:1 b:0 w:0 b:0 b:0\nscreen b:2 b:0 w:0 b:0 b:0"), 1);
+    r.script.Run();
+    r.script.Run();
+    EXPECT_EQ(effects.updates, (std::vector<std::string>{"6 258 3 16777215 1", "6 258 3 16777215 0", "2 0 0 0 0"}));
+
+    // The last message was read more often than the threshold: no effect.
+    effects.updates.clear();
+    r.s.mainReadFlagRow = 0;
+    r.s.settings.readSkipNoTransition = 1;
+    r.s.lastMessageSerial = 4;
+    r.s.lastMessageReadCount = 2;
+    r.s.readSkipThreshold = 1;
+    EXPECT_EQ(RunText(r, "screen b:6 b:1 w:0x0102 b:0 b:0"), 1);
+    r.s.lastMessageReadCount = 1;
+    EXPECT_EQ(RunText(r, "screen b:6 b:1 w:0x0102 b:0 b:0"), 1);
+    EXPECT_EQ(effects.updates, (std::vector<std::string>{"0 258 1 0 0", "6 258 1 0 0"}));
+
+    effects.updates.clear();
+    EXPECT_EQ(RunText(r, "screen b:9 b:1 w:0 b:0 b:0"), 3);
+    EXPECT_EQ(effects.updates.size(), 1u);
+    EXPECT_FALSE(effects.EffectServices::OpeGraphPending());
+}
+
+TEST(PictureCommands, LoadedPicturesAreCountedUnlessTheOptionSaysNot) {
+    Rig r(false);
+    ReadFlagHost host;
+    r.s.systemHost = &host;
+    ASSERT_EQ(RunText(r, "picture b:1 b:len ref:2 | \"bg\""), 0);
+    r.s.optionBits = 1u << 2;
+    ASSERT_EQ(RunText(r, "picture b:1 b:len ref:2 | \"ov\""), 0);
+    EXPECT_EQ(host.counted, std::vector<std::string>{"bg"});
+}
+
 }  // namespace
 }  // namespace qen

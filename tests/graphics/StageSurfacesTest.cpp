@@ -13,6 +13,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "script/QenScriptUnit.h"
 #include "tests/graphics/PixelFixtures.h"
+#include "tests/script/ScriptRig.h"
 
 namespace qen {
 namespace {
@@ -35,7 +36,6 @@ struct Painter : ScreenLayerServices {
     bool anim = false, message = false, choice = false, layout = false;
     TRect animRect = Rect(12, 12, 16, 16), messageRect = Rect(2, 2, 10, 10), choiceRect = Rect(6, 6, 14, 14),
           layoutRect = Rect(8, 8, 20, 20);
-    int fadeSteps = 0;
 
     bool AnimationActive() override { return anim; }
     void TickAnimation() override { calls.push_back("tick"); }
@@ -50,7 +50,6 @@ struct Painter : ScreenLayerServices {
     void DrawChoiceWindow(TBitmap& b) override { calls.push_back("choice"), Fill(b, choiceRect, kGreen); }
     bool LayoutShown() override { return layout; }
     void DrawLayout(TBitmap& b, const TRect&) override { calls.push_back("layout"), Fill(b, layoutRect, kBlue); }
-    void StepSoundFades() override { ++fadeSteps; }
 };
 
 class StageTest : public ::testing::Test {
@@ -60,6 +59,8 @@ protected:
         stage.CreateStage(&app, &script, 64, 48, 64, 48, nullptr);
         ShowArea(Bounds(0, 0, 32, 24));
         stage.screenLayers = &painter;
+        script.media = &media;
+        media.mask = 0b0101;
         test::Set32(*stage.BaseStage, 0, 0, 0);
         Fill(*stage.BaseStage, Rect(0, 0, 32, 24), kGrey);
     }
@@ -74,6 +75,7 @@ protected:
     QENScript script;
     StageSurfaces stage;
     Painter painter;
+    test::RecordingMedia media;
 };
 
 TEST(IntersectRectsTest, TouchingAndOverlapping) {
@@ -267,7 +269,7 @@ TEST_F(StageTest, PresentFrameDrawsLevelSixteenWithoutLayout) {
     EXPECT_EQ(painter.calls, (std::vector<std::string>{"message+2", "choice", "tick", "anim"}));
     EXPECT_EQ(Shown(9, 9), kGreen) << "no layout layer in a frame";
     EXPECT_EQ(Get32(*stage.BaseStage, 3, 3), kRed) << "drawn into BaseStage itself";
-    EXPECT_EQ(painter.fadeSteps, 0) << "no deadline, no wait";
+    EXPECT_TRUE(media.stepped.empty()) << "no deadline, no wait";
 }
 
 TEST_F(StageTest, PresentFrameWaitsForItsDeadlineDispatchingEarly) {
@@ -282,7 +284,9 @@ TEST_F(StageTest, PresentFrameWaitsForItsDeadlineDispatchingEarly) {
     EXPECT_EQ(Clock::Now(), 1150u);
     EXPECT_GE(ticks, 2);
     EXPECT_LE(lastTick, 1050u) << "no dispatching in the last 100 ms";
-    EXPECT_GT(painter.fadeSteps, 0);
+    ASSERT_GE(media.stepped.size(), 2u);
+    EXPECT_EQ(media.stepped[0], 1);
+    EXPECT_EQ(media.stepped[1], 3) << "the channels of the fade mask";
     const int presents = backend_.PresentCount();
     EXPECT_FALSE(stage.PresentFrame(true, Rect(0, 0, 4, 4), 900, nullptr));  // already passed
     EXPECT_EQ(Clock::Now(), 1150u);
