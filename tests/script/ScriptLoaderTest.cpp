@@ -2,6 +2,7 @@
 
 #include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
+#include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
@@ -10,9 +11,7 @@ using test::ScriptBytes;
 using test::ScriptRig;
 
 std::vector<uint8_t> SmallScript(uint8_t version = 1) {
-    ScriptBytes b;
-    b.Assign(0, 7).Assign(1, 8);
-    return b.File(version);
+    return AssembleScript("let v:g0 l:7\nlet v:g1 l:8", version);
 }
 
 TEST(ReadScriptFile, Results) {

@@ -65,6 +65,10 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.form->script.stage);
     const StageSurfaces& stage = *rig.form->script.stage;
     EXPECT_EQ(Rgb(*stage.BackImage, 560, 190), 0xF4E3B0u);  // the title's moon in the background layer
+    // The update has no transition: the screen shows it at once.
+    EXPECT_EQ(rig.backend().Frame().Width(), 800);
+    EXPECT_EQ(rig.backend().Frame().Height(), 600);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
 
     // A key or a move does not end the title's wait; a click does.
     rig.backend().Inject(headless::MouseMove(300, 300));
@@ -95,6 +99,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(rig.form->Tag, 1);
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());
+    EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoRun, testing::Values(Ending{true, true}, Ending{false, false}),
