@@ -33,7 +33,12 @@ void RenderLine(TBitmap& textMask, const TRect& clip, int32_t x, int32_t y, std:
     canvas.CopyMode = cmWhiteness;
     canvas.CopyRect(m, canvas, m);
     canvas.CopyMode = cmSrcCopy;
-    canvas.TextOut(Saturate(scale * (int64_t(x) - clip.Left)), Saturate(scale * (int64_t(y) - clip.Top)), text);
+    // A line whose origin lies this far out cannot reach the mask, and
+    // skipping it keeps the platform's pen arithmetic in range.
+    constexpr int64_t kFarOut = int64_t(1) << 30;
+    const int64_t tx = scale * (int64_t(x) - clip.Left), ty = scale * (int64_t(y) - clip.Top);
+    if (tx < -kFarOut || tx > kFarOut || ty < -kFarOut || ty > kFarOut) return;
+    canvas.TextOut(int32_t(tx), int32_t(ty), text);
 }
 
 void UseFont(TBitmap& textMask, TFont font) {

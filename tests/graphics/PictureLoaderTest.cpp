@@ -45,7 +45,9 @@ LagImage Gradient(int32_t w, int32_t h, uint8_t r, bool mask) {
     return img;
 }
 
-uint32_t GradientAt(int32_t x, int32_t y, uint8_t r) { return uint32_t(r) << 16 | uint32_t(20 * y) << 8 | uint32_t(10 * x); }
+uint32_t GradientAt(int32_t x, int32_t y, uint8_t r) {
+    return uint32_t(r) << 16 | uint32_t(uint8_t(20 * y)) << 8 | uint32_t(uint8_t(10 * x));
+}
 
 LagImage Solid(int32_t w, int32_t h, uint32_t rgb) {
     LagImage img;
@@ -100,6 +102,7 @@ std::vector<std::pair<std::string, std::string>> Pictures() {
         {"pic_m.bmp", Str(halfMask)},
         {"keyed.bmp", Str(keyedBmp)},
         {"strip.lag", Str(EncodeLag(Gradient(6, 9, 90, true), strip))},
+        {"tall.lag", Str(EncodeLag(Gradient(2, 90, 10, false), keyed))},
         // Broken ones.
         {"cut.lag", Str(std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)))},
         {"nokey.lag", Str(EncodeLag(Gradient(20, 10, 200, false), LagOptions{.key = "other"}))},
@@ -239,6 +242,18 @@ TEST_P(PictureLoader, OtherTargets) {
     EXPECT_EQ(Get32(*r.stage.PictureBuffer1, 1, 3) & 0xFFFFFF, GradientAt(1, 0, 90));
     EXPECT_EQ(Get8(*r.stage.PictureBuffer1Mask, 1, 3), 19);
 
+    struct BufferCase {
+        int32_t count, segment, height, lastRow;
+    };
+    for (const BufferCase c : {BufferCase{3, 30, 120, 89}, BufferCase{4, 22, 110, 87}, BufferCase{-2, 90, 180, 89}}) {
+        ASSERT_TRUE(r.Load("tall", 14, c.count));
+        EXPECT_EQ(r.s.segmentHeights[1], c.segment) << c.count;
+        EXPECT_EQ(r.h, c.height) << c.count;
+        EXPECT_EQ(r.stage.PictureBuffer2->Height(), c.height) << c.count;
+        EXPECT_EQ(Get32(*r.stage.PictureBuffer2, 0, c.segment + c.lastRow) & 0xFFFF00, GradientAt(0, c.lastRow, 10) & 0xFFFF00)
+            << c.count;
+    }
+
     for (int32_t code : {12, 15, 5000, 9999, 11048, 12064, 13012})
         EXPECT_FALSE(r.Load("bg", code)) << code;
 
@@ -338,6 +353,17 @@ TEST(PictureCommands, LoadPictureRecordsAndPlacesLayers) {
     ASSERT_EQ(RunText(r, "clearlayers b:0"), 0);
     EXPECT_FALSE(rec.backgroundPicture.IsRecorded());
     EXPECT_EQ(rec.layerPositions[0], 0);
+}
+
+TEST(PictureCommands, NestedScriptsLeaveTheRecordAlone) {
+    Rig r(false);
+    SaveSlotRecord& rec = r.s.params.current;
+    rec.layerPositions[2] = 3;
+    rec.layerPositions[3] = 4;
+    r.s.params.nestingCount = 1;
+    ASSERT_EQ(RunText(r, "picture b:3 b:len ref:2 | \"bg\""), 0);
+    EXPECT_FALSE(rec.overlay1Picture.IsRecorded());
+    EXPECT_EQ(r.stage.Overlay1DestRect, Rect(3, 4, 23, 14)) << "the recorded position is used";
 }
 
 TEST(PictureCommands, FailedLoadsShowTheErrorBox) {

@@ -312,6 +312,30 @@ TEST_F(TextThroughMasks, AClipLargerThanTheScratchMaskIsCut) {
     }
 }
 
+TEST_F(TextThroughMasks, PositionsAndClipsAtTheLimitsDrawNothing) {
+    const std::string text = Sjis("漢字AB");
+    struct Case { TRect clip; int32_t x, y; };
+    const Case cases[] = {
+        {Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), INT32_MAX, INT32_MAX},
+        {Rect(0, 0, 50, 20), INT32_MIN, 0},
+        {Rect(0, 0, 50, 20), 0, INT32_MAX},
+        {Rect(INT32_MAX - 10, 0, INT32_MAX, 20), INT32_MAX - 5, 2},
+        {Rect(40, 10, 20, 5), 0, 0},  // turned inside out
+    };
+    for (const Case& k : cases)
+        for (bool antiJag : {false, true}) {
+            auto target = Target(60, 30);
+            if (antiJag) {
+                SetTextFontDouble(*textMask, Gothic(-16));
+                DrawTextAntiJag(*textMask, *target, k.clip, k.x, k.y, text);
+            } else {
+                SetTextFont(*textMask, Gothic(-16));
+                DrawTextMasked(*textMask, *target, k.clip, k.x, k.y, text);
+            }
+            EXPECT_EQ(Changed(*target).count, 0) << k.x << "," << k.y << " anti-jagged " << antiJag;
+        }
+}
+
 TEST(DrawMonoMask, PaintsTheMaskRowsOntoTheDestinationRows) {
     // Mask rows 3 to 5 onto destination rows 1 to 3, the last row included.
     auto dest = Picture(16, 6, kPaper);
