@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "data/Journal.h"
+#include "tests/support/TempFolder.h"
+
 #include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/ScriptAssembler.h"
@@ -191,6 +197,47 @@ TEST(FindMessageSerial, WalksTheMainScriptWhateverRuns) {
     EXPECT_EQ(rig.script->FindMessageSerial(13), -1);
     rig.script->messageChainStart = -1;
     EXPECT_EQ(rig.script->FindMessageSerial(0), -1);
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+std::string JournalText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(ScriptLoaderJournal, LoadLines) {
+    test::TempFolder tmp;
+    JournalOpen(tmp.path(), false);
+    ASSERT_TRUE(JournalIsOn());
+    {
+        ScriptRig rig;
+        rig.files.Add("GameMenu", SmallScript());
+        rig.files.Add("GameMenu1", SmallScript(2));
+        rig.files.Add("GameBodyScript", SmallScript(2));
+        EXPECT_EQ(rig.script->LoadMenuScript(0), 0);
+        EXPECT_EQ(rig.script->LoadMenuScript(1), 1);
+        EXPECT_EQ(rig.script->LoadMenuScript(2), 2);
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1);  // version 2: a box, no line
+    }
+    {
+        ScriptRig rig;
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1);
+    }
+    const std::string path = JournalCurrentPath();
+    JournalClose();
+    const std::string text = JournalText(path);
+    const std::string want = "[Menu Script Load \"GameMenu\" Success]\r\n"
+                             "[Menu Script Load \"GameMenu1\" Failed!!]\r\n"
+                             "[Body ErrorScript Load \"GameBodyScript\" Failed!!]\r\n";
+    EXPECT_NE(text.find(want), std::string::npos) << text;
+    EXPECT_EQ(text.find("GameMenu2"), std::string::npos) << text;
 }
 
 }  // namespace
