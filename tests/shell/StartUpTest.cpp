@@ -73,14 +73,15 @@ TEST(StartUp, RefusalsCloseInOrder) {
         const char* what;
         void (*setUp)(FixtureGame&, ShellRig&);
         std::string text;
+        bool constructorFinished;  // "Init. Start" written
     };
     const Case cases[] = {
-        {"no data", [](FixtureGame& g, ShellRig&) { g.writeConfig = false; }, kMountFailedText},
-        {"game key with a separator", [](FixtureGame& g, ShellRig&) { g.config.gameKey = "../x"; }, kMountFailedText},
-        {"brand key with a colon", [](FixtureGame& g, ShellRig&) { g.config.brandKey = "a:b"; }, kMountFailedText},
-        {"stage too large", [](FixtureGame& g, ShellRig&) { g.config.stageWidth = 4000; }, kMountFailedText},
-        {"no stage", [](FixtureGame& g, ShellRig&) { g.config.stageHeight = 0; }, kMountFailedText},
-        {"8-bit screen", [](FixtureGame&, ShellRig& r) { r.backend().SetScreen({1920, 1080, 8}); }, kColourDepthText},
+        {"no data", [](FixtureGame& g, ShellRig&) { g.writeConfig = false; }, kMountFailedText, true},
+        {"game key with a separator", [](FixtureGame& g, ShellRig&) { g.config.gameKey = "../x"; }, kMountFailedText, true},
+        {"brand key with a colon", [](FixtureGame& g, ShellRig&) { g.config.brandKey = "a:b"; }, kMountFailedText, true},
+        {"stage too large", [](FixtureGame& g, ShellRig&) { g.config.stageWidth = 4000; }, kMountFailedText, true},
+        {"no stage", [](FixtureGame& g, ShellRig&) { g.config.stageHeight = 0; }, kMountFailedText, true},
+        {"8-bit screen", [](FixtureGame&, ShellRig& r) { r.backend().SetScreen({1920, 1080, 8}); }, kColourDepthText, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,9 +89,12 @@ TEST(StartUp, RefusalsCloseInOrder) {
         FixtureGame game;
         c.setUp(game, rig);
         rig.WriteGame(game);
-        rig.Start();
+        rig.Start({"/J"});
         EXPECT_EQ(rig.form->startup.initFailed, 1);
         ExpectRefused(rig, {c.text});
+        const std::string journal = ReadWhole(JournalCurrentPath());
+        EXPECT_EQ(journal.find("Init. Start\r\n") != std::string::npos, c.constructorFinished);
+        EXPECT_NE(journal.find("Init Failed!!\r\n"), std::string::npos);
     }
 }
 
