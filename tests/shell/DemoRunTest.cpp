@@ -1,5 +1,6 @@
-// The bundled demo game played headless from start to end: built from demo/
-// by tools/qendemo and started as the program entry starts the main window.
+// The bundled demo game played headless from start to end, built from demo/
+// by tools/qendemo: which input ends each wait, and what its pictures leave
+// in the layers and on the screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,6 +65,10 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.form->script.stage);
     const StageSurfaces& stage = *rig.form->script.stage;
     EXPECT_EQ(Rgb(*stage.BackImage, 560, 190), 0xF4E3B0u);  // the title's moon in the background layer
+    // The update has no transition: the screen shows it at once.
+    EXPECT_EQ(rig.backend().Frame().Width(), 800);
+    EXPECT_EQ(rig.backend().Frame().Height(), 600);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
 
     // A key or a move does not end the title's wait; a click does.
     rig.backend().Inject(headless::MouseMove(300, 300));
@@ -82,6 +87,9 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_EQ(stage.OverlayMaskImage2->PixelFormat(), pf8bit);
     EXPECT_EQ(stage.OverlayMaskImage2->ScanLine(120)[120], 255);
     EXPECT_EQ(stage.OverlayMaskImage2->ScanLine(2)[2], 0);  // a corner stays open
+    // On the screen: the emblem's centre, and beside its open corner the sky.
+    EXPECT_EQ(rig.backend().PixelAt(600, 480), 0x8A5A1Au);
+    EXPECT_EQ(rig.backend().PixelAt(482, 362), rig.backend().PixelAt(478, 362));
 
     if (e.byKey)
         rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
@@ -91,6 +99,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(rig.form->Tag, 1);
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());
+    EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoRun, testing::Values(Ending{true, true}, Ending{false, false}),
@@ -98,29 +107,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoRun, testing::Values(Ending{true, true}, Endi
                              return std::string(info.param.packed ? "Packed" : "Loose") +
                                     (info.param.byKey ? "EndedByEscape" : "EndedByClick");
                          });
-
-// The frames of the same run, by pixel: the demo's updates have no
-// transition, so each shows its stage at once.
-TEST(DemoFrames, TitleThenSecondPictureWithTheEmblem) {
-    if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
-    ShellRig rig;
-    ASSERT_TRUE(BuildDemoInto(rig, true));
-    rig.Start();
-    EXPECT_FALSE(rig.Run(500));
-    HeadlessBackend& screen = rig.backend();
-    EXPECT_EQ(screen.Frame().Width(), 800);
-    EXPECT_EQ(screen.Frame().Height(), 600);
-    EXPECT_EQ(screen.PixelAt(560, 190), 0xF4E3B0u);  // the title's moon
-    EXPECT_NE(screen.PixelAt(10, 390), 0x3D6B4Fu);   // not yet the second picture
-
-    screen.Inject(headless::Click(300, 300));
-    EXPECT_FALSE(rig.Run(500));
-    EXPECT_EQ(screen.PixelAt(10, 390), 0x3D6B4Fu);   // a square of the second picture's field
-    // The emblem on overlay 2: 240 x 240 centred at three quarters of the
-    // width, its bottom on the stage's; its mask leaves the corners open.
-    EXPECT_EQ(screen.PixelAt(600, 480), 0x8A5A1Au);  // its centre
-    EXPECT_EQ(screen.PixelAt(482, 362), screen.PixelAt(478, 362));  // a corner shows the sky beside it
-}
 
 }  // namespace
 }  // namespace qen
