@@ -66,7 +66,7 @@ void TForm1::PlaySystemSound(int /*slot*/) {}
 bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
 
 // ---------------------------------------------------------------------------
-// Transitions, stream lines, layer motion, the tile grid (effects/)
+// Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------
 
 bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
@@ -79,7 +79,6 @@ bool TForm1::StepLayerMotion(bool& changed) {
     changed = false;
     return false;
 }
-void TForm1::AllocTileGrid() {}
 
 // ---------------------------------------------------------------------------
 // Menu bar, full screen, private fonts, material check (the rest of shell/)

@@ -230,7 +230,6 @@ public:
     bool InitSaveData();
     void CreateSaveFilesWhenMissing(const std::string& savePath);
     void CreateVariableViewer();
-    void AllocTileGrid();
     void BuildMainMenu();
     void RebuildMenus() override;
     void EnableMenus(bool on) override;

@@ -227,7 +227,8 @@ void TForm1::FormCreate() {
         startup.initFailed = 1;
     }
     LzssReserveBuffers();
-    AllocTileGrid();
+    // The tile-break transition's grid; a stage it cannot tile leaves it empty.
+    AllocTileGrid(config.stageWidth, config.stageHeight);
 }
 
 void TForm1::RunSettingsResetPath() {

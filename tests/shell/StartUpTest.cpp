@@ -279,11 +279,22 @@ TEST(StartUp, PrepareGameRunsAtTheFirstScriptJump) {
     ShellRig rig;
     FixtureGame game;
     game.scripts["GameInit"] = "gotofile \"Next\"";
-    game.scripts["Next"] = "";
+    game.scripts["Next"] = kIdleLoop;
     rig.WriteGame(game);
+    {
+        RegistryStore store(rig.registryFile());
+        store.Load();
+        store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, "FullscreenFlag",
+                         RegValue{RegValue::Type::DWord, {}, 1});
+        ASSERT_TRUE(store.Save());
+    }
     rig.Start();
-    rig.Run(50);
+    EXPECT_FALSE(rig.form->display.IsFullScreen()) << "not before the first jump";
+    EXPECT_FALSE(rig.Run(100));
     EXPECT_EQ(rig.form->script.resetPendingFlag, 0);
+    EXPECT_TRUE(rig.form->display.IsFullScreen()) << "the stored full-screen flag applied";
+    EXPECT_EQ(rig.backend().PixelAt(320, 240), 0u) << "a black stage";
+    EXPECT_TRUE(rig.boxes().Shown().empty());
 }
 
 }  // namespace
