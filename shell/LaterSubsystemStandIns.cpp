@@ -63,6 +63,7 @@ void TForm1::SetLogDropSize() {}
 // ---------------------------------------------------------------------------
 
 void TForm1::PlaySystemSound(int /*slot*/) {}
+bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
 
 // ---------------------------------------------------------------------------
 // Transitions, stream lines, layer motion, the tile grid (effects/)

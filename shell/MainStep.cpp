@@ -155,6 +155,15 @@ void TForm1::MenuDisableTimerTimer() {
     if (script.params.nestingCount != 0) EnableMenus(false);
 }
 
+void TForm1::OnMciNotify(uint32_t flags, uint32_t deviceId) {
+    constexpr uint32_t kNotifySuccessful = 1;
+    if (flags != kNotifySuccessful) return;
+    if (CdAudioNotifyStops(flags, deviceId) && script.params.nestingCount == 0) {
+        script.params.current.cdTrack = 0;
+        script.params.current.cdLoopMode = 0;
+    }
+}
+
 void TForm1::MatNotFoundTimerTimer() { MatNotFoundTimer.SetEnabled(false); }
 
 }  // namespace qen

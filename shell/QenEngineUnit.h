@@ -97,6 +97,10 @@ public:
     void AutoModeWaitTimerTimer();
     void MenuDisableTimerTimer();
     void MatNotFoundTimerTimer();
+    // The CD player's end-of-play notice (flags 1: played to its end): when
+    // the player stops there rather than loop, the track and loop the save
+    // state remembers are cleared, unless a nested script runs.
+    void OnMciNotify(uint32_t flags, uint32_t deviceId);
 
     // ---------------------------------------------------------------------
     // Input dispatch (shell/); the WindowEvents overrides call these.
@@ -156,6 +160,9 @@ public:
     void SetPressedLayoutButton(int32_t index) override { pressedLayoutButton = index; }
     void StartWaitTimer(uint32_t ms) override;
     void StartAutoModeTimer(uint32_t ms) override;
+    // Arms the menu lock: 500 ms later the menus go grey if a nested script
+    // still runs.
+    void StartMenuDisableTimer() override { MenuDisableTimer.SetEnabled(true); }
     void ClearMenuCaptions(int menu) override;
     void AddMenuCaption(int menu, std::string_view caption) override;
 
@@ -169,6 +176,7 @@ public:
     int32_t TakeLeftClicks() override { return Take(leftClickCounter); }
     int32_t TakeRightClicks() override { return Take(rightClickCounter); }
     bool MessageWindowShown() override { return messageWindowShown != 0; }
+    void SelectSmoothedMemo(bool smoothed) override { useAntiJagMemo = smoothed ? 1 : 0; }
 
     // ---------------------------------------------------------------------
     // Stage surfaces and composition (graphics/): the surfaces, RedrawRect,
@@ -205,6 +213,8 @@ public:
     char JudgeTypingKey(char key);
     void ApplyKanaSpellings();
     void PlaySystemSound(int slot);
+    // The CD player's decision on a notice: true when it stopped (media/).
+    bool CdAudioNotifyStops(uint32_t flags, uint32_t deviceId);
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,

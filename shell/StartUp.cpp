@@ -288,7 +288,9 @@ void TForm1::FormShow() {
     sinTable[30] = 0, cosTable[30] = 1;
     sinTable[45] = 1, cosTable[45] = 0;
     typingMode = 0;
-    useAntiJagMemo = script.settings.logSmoothText;
+    // The plain memo until a smoothing setting of the message window picks
+    // the other (SelectSmoothedMemo).
+    useAntiJagMemo = 0;
     ApplyKanaSpellings();
     script.settings.typingSeparator = 0x40;
     script.resetPendingFlag = 1;
