@@ -2,6 +2,7 @@
 
 #include "data/ByteSink.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -71,6 +72,53 @@ inline void CopyMatch(uint8_t* out, size_t written, size_t distance, size_t len)
 
 bool IsDecodeMode(char mode) { return mode == 'D' || mode == 'd'; }
 
+// The bulk of a memory decode: whole groups while the input holds a full
+// group plus the over-reads below and the destination has room for a full
+// group plus the over-writes, so no item needs a bound check. Literal runs
+// and matches are copied in 8- or 16-byte pieces that may run past the item;
+// the bytes past it are rewritten by the items after it (or lie past the
+// output, inside the destination). Leaves `in` and `written` at the first
+// group it did not decode.
+void DecodeBulk(const uint8_t*& inRef, const uint8_t* end, uint8_t* out, size_t capacity, size_t& writtenRef) {
+    constexpr size_t kGroupIn = 1 + 8 * 2 + 8;             // flag byte, eight matches, literal over-read
+    constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 16;   // eight longest matches, copy over-write
+    const uint8_t* in = inRef;
+    size_t written = writtenRef;
+    while (size_t(end - in) >= kGroupIn && capacity - written >= kGroupOut) {
+        unsigned flags = *in++;
+        unsigned left = 8;
+        for (;;) {
+            // A run of literals: the flag's low one bits (bits past `left` are zero).
+            const unsigned run = unsigned(std::countr_one(flags));
+            std::memcpy(out + written, in, 8);
+            in += run;
+            written += run;
+            left -= run;
+            if (left == 0) break;
+            flags >>= run + 1;
+            --left;
+            const unsigned i = in[0], j = in[1];
+            in += 2;
+            const size_t len = (j & 0x0F) + kLzssMinMatch;
+            const size_t distance = MatchDistance(written, i | ((j & 0xF0) << 4));
+            uint8_t* to = out + written;
+            const uint8_t* from = to - distance;
+            if (distance >= 16 && distance <= written) {
+                std::memcpy(to, from, 16);
+                if (len > 16) std::memcpy(to + 16, from + 16, 2);
+            } else if (distance >= 8 && distance <= written) {
+                for (size_t k = 0; k < len; k += 8) std::memcpy(to + k, from + k, 8);
+            } else {
+                CopyMatch(out, written, distance, len);
+            }
+            written += len;
+            if (left == 0) break;
+        }
+    }
+    inRef = in;
+    writtenRef = written;
+}
+
 }  // namespace
 
 LzssResult LzssDecode(std::span<const uint8_t> source, std::span<uint8_t> destination) {
@@ -80,15 +128,10 @@ LzssResult LzssDecode(std::span<const uint8_t> source, std::span<uint8_t> destin
     const size_t capacity = destination.size();
     size_t written = 0;
 
+    DecodeBulk(in, end, out, capacity, written);
+    // The last groups, item by item with every bound checked.
     while (in < end) {
         unsigned flags = *in++;
-        // Eight literals in a row are common in picture rows: copy them at once.
-        if (flags == 0xFF && end - in >= 8 && capacity - written >= 8) {
-            std::memcpy(out + written, in, 8);
-            in += 8;
-            written += 8;
-            continue;
-        }
         for (int item = 0; item < 8; ++item, flags >>= 1) {
             if (flags & 1) {
                 if (in == end) return {written == capacity ? LzssStatus::Exact : LzssStatus::Short, written};
