@@ -70,49 +70,68 @@ inline void CopyMatch(uint8_t* out, size_t written, size_t distance, size_t len)
     }
 }
 
+// Copies a match whose source lies wholly inside the output, without a
+// branch on its distance or length: the first four bytes one at a time, the
+// next four from a source moved so that a period shorter than eight repeats,
+// then 8-byte pieces from a source a whole number of periods at least eight
+// bytes back (any distance of eight or more is its own such source). This is
+// a byte-by-byte copy in effect, so a match may overlap what it produces.
+// Always writes 24 bytes: the longest match and more.
+struct PeriodStep {
+    int8_t second;  // source of bytes 4..7, from the match's source
+    int8_t rest;    // source of bytes 8.., from the match's source
+};
+constexpr PeriodStep kPeriodSteps[9] = {
+    {0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 8},
+};
+constexpr size_t kMatchCopyWrites = 24;
+
+inline void CopyOverlapping(uint8_t* to, size_t distance) {
+    const uint8_t* from = to - distance;
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+    to[3] = from[3];
+    const PeriodStep step = kPeriodSteps[distance < 8 ? distance : 8];
+    std::memcpy(to + 4, from + step.second, 4);
+    const uint8_t* rest = from + step.rest;
+    std::memcpy(to + 8, rest, 8);
+    std::memcpy(to + 16, rest + 8, 8);
+}
+
 bool IsDecodeMode(char mode) { return mode == 'D' || mode == 'd'; }
 
 // The bulk of a memory decode: whole groups while the input holds a full
 // group plus the over-reads below and the destination has room for a full
-// group plus the over-writes, so no item needs a bound check. Literal runs
-// and matches are copied in 8- or 16-byte pieces that may run past the item;
-// the bytes past it are rewritten by the items after it (or lie past the
-// output, inside the destination). Leaves `in` and `written` at the first
-// group it did not decode.
+// group plus the over-writes, so no item needs a bound check. Literal runs and
+// matches are copied in pieces that may run past the item; the bytes past it
+// are rewritten by the items after it (or lie past the output, inside the
+// destination). Leaves `in` and `written` at the first group it did not decode.
 void DecodeBulk(const uint8_t*& inRef, const uint8_t* end, uint8_t* out, size_t capacity, size_t& writtenRef) {
-    constexpr size_t kGroupIn = 1 + 8 * 2 + 8;             // flag byte, eight matches, literal over-read
-    constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 16;   // eight longest matches, copy over-write
+    constexpr size_t kGroupIn = 1 + 8 * 2 + 8;  // flag byte, eight matches, a literal piece
+    constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 8 + kMatchCopyWrites;
     const uint8_t* in = inRef;
     size_t written = writtenRef;
     while (size_t(end - in) >= kGroupIn && capacity - written >= kGroupOut) {
         unsigned flags = *in++;
-        unsigned left = 8;
+        unsigned left = 8;  // items of the group still to come; flags has no bits above them
         for (;;) {
-            // A run of literals: the flag's low one bits (bits past `left` are zero).
+            // A run of literals (the flag's low one bits), perhaps empty.
             const unsigned run = unsigned(std::countr_one(flags));
             std::memcpy(out + written, in, 8);
             in += run;
             written += run;
             left -= run;
             if (left == 0) break;
+            // Then a match.
             flags >>= run + 1;
             --left;
             const unsigned i = in[0], j = in[1];
             in += 2;
-            const size_t len = (j & 0x0F) + kLzssMinMatch;
             const size_t distance = MatchDistance(written, i | ((j & 0xF0) << 4));
-            uint8_t* to = out + written;
-            const uint8_t* from = to - distance;
-            if (distance >= 16 && distance <= written) {
-                std::memcpy(to, from, 16);
-                if (len > 16) std::memcpy(to + 16, from + 16, 2);
-            } else if (distance >= 8 && distance <= written) {
-                for (size_t k = 0; k < len; k += 8) std::memcpy(to + k, from + k, 8);
-            } else {
-                CopyMatch(out, written, distance, len);
-            }
-            written += len;
-            if (left == 0) break;
+            if (distance <= written) [[likely]] CopyOverlapping(out + written, distance);
+            else CopyMatch(out, written, distance, (j & 0x0F) + kLzssMinMatch);
+            written += (j & 0x0F) + kLzssMinMatch;
         }
     }
     inRef = in;
