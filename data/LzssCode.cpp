@@ -73,10 +73,10 @@ inline void CopyMatch(uint8_t* out, size_t written, size_t distance, size_t len)
 // Copies a match whose source lies wholly inside the output, without a
 // branch on its distance or length: the first four bytes one at a time, the
 // next four from a source moved so that a period shorter than eight repeats,
-// then 8-byte pieces from a source a whole number of periods at least eight
-// bytes back (any distance of eight or more is its own such source). This is
+// then the rest from a source a whole number of periods at least eight bytes
+// back (any distance of eight or more is its own such source). This is
 // a byte-by-byte copy in effect, so a match may overlap what it produces.
-// Always writes 24 bytes: the longest match and more.
+// Always writes 18 bytes, the longest match.
 struct PeriodStep {
     int8_t second;  // source of bytes 4..7, from the match's source
     int8_t rest;    // source of bytes 8.., from the match's source
@@ -84,7 +84,7 @@ struct PeriodStep {
 constexpr PeriodStep kPeriodSteps[9] = {
     {0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 8},
 };
-constexpr size_t kMatchCopyWrites = 24;
+constexpr size_t kMatchCopyWrites = kLzssMaxMatch;
 
 inline void CopyOverlapping(uint8_t* to, size_t distance) {
     const uint8_t* from = to - distance;
@@ -96,7 +96,7 @@ inline void CopyOverlapping(uint8_t* to, size_t distance) {
     std::memcpy(to + 4, from + step.second, 4);
     const uint8_t* rest = from + step.rest;
     std::memcpy(to + 8, rest, 8);
-    std::memcpy(to + 16, rest + 8, 8);
+    std::memcpy(to + 16, rest + 8, 2);
 }
 
 bool IsDecodeMode(char mode) { return mode == 'D' || mode == 'd'; }
@@ -165,7 +165,9 @@ LzssResult LzssDecode(std::span<const uint8_t> source, std::span<uint8_t> destin
             const size_t pos = i | ((j & 0xF0) << 4);
             const bool fits = len <= capacity - written;
             if (!fits) len = capacity - written;
-            CopyMatch(out, written, MatchDistance(written, pos), len);
+            const size_t distance = MatchDistance(written, pos);
+            if (distance <= written && capacity - written >= kMatchCopyWrites) CopyOverlapping(out + written, distance);
+            else CopyMatch(out, written, distance, len);
             written += len;
             if (!fits) return {LzssStatus::TooLong, written};
         }
