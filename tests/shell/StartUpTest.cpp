@@ -197,6 +197,25 @@ TEST(StartUp, CloseRequestRunsTheQuitSequence) {
     EXPECT_TRUE(Files().Exists(rig.registryFile()));
 }
 
+TEST(StartUp, CloseRequestAsksTheGamesCloseItem) {
+    ShellRig rig;
+    FixtureGame game;
+    game.scripts["GameInit"] = kIdleLoop;
+    // The special item (message part 11) never ends by itself.
+    game.scripts["GameBodyScript"] = "msgdef b:6 b:11\nspin: let sys:0xE001 0\njump @spin\n";
+    rig.WriteGame(game);
+    rig.Start();
+    EXPECT_FALSE(rig.Run(100));
+    rig.backend().Inject(headless::CloseRequest());
+    EXPECT_FALSE(rig.Run(100)) << "the game's close item runs instead";
+    EXPECT_EQ(rig.form->script.params.nestingCount, 1);
+    EXPECT_TRUE(rig.boxes().Beeps().empty());
+    rig.backend().Inject(headless::CloseRequest());
+    EXPECT_FALSE(rig.Run(100)) << "while it runs a close request only beeps";
+    EXPECT_EQ(rig.boxes().Beeps().size(), 1u);
+    EXPECT_EQ(rig.form->Tag, 0);
+}
+
 TEST(StartUp, FirstShowSetsTheQuarterAnglesExactly) {
     ShellRig rig;
     FixtureGame game;
