@@ -95,6 +95,10 @@ TEST(StartUp, RefusalsCloseInOrder) {
         const std::string journal = ReadWhole(JournalCurrentPath());
         EXPECT_EQ(journal.find("Init. Start\r\n") != std::string::npos, c.constructorFinished);
         EXPECT_NE(journal.find("Init Failed!!\r\n"), std::string::npos);
+        // The error dialogs come after an error beep; the depth box is a plain
+        // message box with its icon.
+        const std::vector<BeepKind> beeps = rig.boxes().Beeps();
+        EXPECT_EQ(beeps, c.constructorFinished ? std::vector<BeepKind>{BeepKind::Error} : std::vector<BeepKind>{});
     }
 }
 
