@@ -180,3 +180,181 @@ bool BoundedFormat(std::string_view format, std::span<const FormatArg> args, siz
 }
 
 }  // namespace qen
+
+namespace qen {
+
+namespace {
+
+// One printf conversion of a 32-bit integer.
+struct PrintfSpec {
+    bool left = false, plus = false, space = false, alternate = false, zero = false;
+    uint32_t width = 0;
+    bool hasPrecision = false;
+    uint32_t precision = 0;
+    int length = 0;  // 0 none, 1 h, 2 hh
+};
+
+class PrintfFormatter {
+public:
+    PrintfFormatter(std::string_view format, std::span<const int32_t> args, BoundedOut& out)
+        : f_(format), args_(args), out_(out) {}
+
+    bool Run() {
+        while (pos_ < f_.size()) {
+            const size_t percent = f_.find('%', pos_);
+            out_.Append(f_.substr(pos_, percent == std::string_view::npos ? f_.npos : percent - pos_));
+            if (percent == std::string_view::npos) return true;
+            pos_ = percent + 1;
+            if (!Conversion()) return false;
+        }
+        return true;
+    }
+
+private:
+    bool More() const { return pos_ < f_.size(); }
+    char Peek() const { return f_[pos_]; }
+
+    bool Next(int32_t& v) {
+        if (next_ >= args_.size()) return false;
+        v = args_[next_++];
+        return true;
+    }
+
+    // Digits or "*"; negative says whether a "*" argument was negative.
+    bool Count(uint32_t& value, bool& negative) {
+        negative = false;
+        if (More() && Peek() == '*') {
+            ++pos_;
+            int32_t a;
+            if (!Next(a)) return false;
+            negative = a < 0;
+            value = uint32_t(std::min<int64_t>(a < 0 ? -int64_t(a) : a, kNumberCeiling));
+            return true;
+        }
+        uint64_t n = 0;
+        while (More() && Peek() >= '0' && Peek() <= '9') n = std::min<uint64_t>(n * 10 + uint64_t(f_[pos_++] - '0'), kNumberCeiling);
+        value = uint32_t(n);
+        return true;
+    }
+
+    bool Conversion() {
+        if (More() && Peek() == '%') {
+            out_.Append("%");
+            ++pos_;
+            return true;
+        }
+        PrintfSpec spec;
+        for (; More(); ++pos_) {
+            const char c = Peek();
+            if (c == '-') spec.left = true;
+            else if (c == '+') spec.plus = true;
+            else if (c == ' ') spec.space = true;
+            else if (c == '#') spec.alternate = true;
+            else if (c == '0') spec.zero = true;
+            else break;
+        }
+        bool negative = false;
+        if (!Count(spec.width, negative)) return false;
+        if (negative) spec.left = true;
+        if (More() && Peek() == '.') {
+            ++pos_;
+            if (!Count(spec.precision, negative)) return false;
+            spec.hasPrecision = !negative;
+        }
+        if (More() && Peek() == 'h') {
+            ++pos_;
+            spec.length = 1;
+            if (More() && Peek() == 'h') {
+                ++pos_;
+                spec.length = 2;
+            }
+        } else if (More() && Peek() == 'l') {
+            ++pos_;
+            if (More() && Peek() == 'l') return false;  // a 64-bit value: no argument is one
+        }
+        if (!More()) return false;
+        const char type = f_[pos_++];
+        int32_t value;
+        switch (type) {
+        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
+            if (!Next(value)) return false;
+            break;
+        default: return false;
+        }
+        if (type == 'c') {
+            const char ch = char(value);
+            Emit(spec, {}, std::string_view(&ch, 1), 0, false);
+            return true;
+        }
+        Integer(spec, type, value);
+        return true;
+    }
+
+    void Integer(const PrintfSpec& spec, char type, int32_t value) {
+        const bool isSigned = type == 'd' || type == 'i';
+        if (spec.length == 1) value = isSigned ? int32_t(int16_t(value)) : int32_t(uint16_t(value));
+        if (spec.length == 2) value = isSigned ? int32_t(int8_t(value)) : int32_t(uint8_t(value));
+        const bool minus = isSigned && value < 0;
+        uint32_t v = minus ? uint32_t(0) - uint32_t(value) : uint32_t(value);
+        const unsigned base = type == 'o' ? 8 : (type == 'x' || type == 'X') ? 16 : 10;
+        const char* digitSet = type == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+        char digits[16];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        if (!(spec.hasPrecision && spec.precision == 0 && v == 0)) {
+            do {
+                *--p = digitSet[v % base];
+                v /= base;
+            } while (v != 0);
+        }
+        const size_t count = size_t(end - p);
+        std::string prefix;
+        if (minus) prefix = "-";
+        else if (isSigned && spec.plus) prefix = "+";
+        else if (isSigned && spec.space) prefix = " ";
+        if (spec.alternate && value != 0 && base == 16) prefix += type == 'x' ? "0x" : "0X";
+        size_t zeros = spec.hasPrecision && spec.precision > count ? spec.precision - count : 0;
+        if (spec.alternate && base == 8 && zeros == 0 && (count == 0 || *p != '0')) zeros = 1;
+        Emit(spec, prefix, std::string_view(p, count), zeros, !spec.left && spec.zero && !spec.hasPrecision);
+    }
+
+    // Sign and prefix, zeros, the digits; padded to the width with spaces,
+    // or with zeros after the prefix.
+    void Emit(const PrintfSpec& spec, std::string_view prefix, std::string_view body, size_t zeros, bool zeroPad) {
+        const uint64_t used = prefix.size() + zeros + body.size();
+        const uint64_t pad = spec.width > used ? spec.width - used : 0;
+        if (!spec.left && !zeroPad) out_.Pad(pad);
+        out_.Append(prefix);
+        if (zeroPad) zeros += size_t(std::min<uint64_t>(pad, out_.room()));
+        Zeros(zeros);
+        out_.Append(body);
+        if (spec.left) out_.Pad(pad);
+    }
+
+    void Zeros(size_t n) {
+        static constexpr char kZeros[] = "0000000000000000";
+        while (n > 0 && out_.room() > 0) {
+            const size_t k = std::min(n, sizeof kZeros - 1);
+            out_.Append(std::string_view(kZeros, k));
+            n -= k;
+        }
+    }
+
+    std::string_view f_;
+    std::span<const int32_t> args_;
+    BoundedOut& out_;
+    size_t pos_ = 0;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+bool BoundedPrintf(std::string_view format, std::span<const int32_t> args, size_t capacity, std::string& out) {
+    BoundedOut bounded(out, capacity);
+    const bool ok = PrintfFormatter(format, args, bounded).Run();
+    // A "%c" of 0 ends the text, as it ends a C string.
+    out.resize(std::min(out.size(), out.find('\0')));
+    return ok;
+}
+
+}  // namespace qen

@@ -49,4 +49,14 @@ struct FormatArg {
 // written before it.
 bool BoundedFormat(std::string_view format, std::span<const FormatArg> args, size_t capacity, std::string& out);
 
+// The printf dialect of the message and caption texts, whose arguments are
+// 32-bit integers: "%" [flags] [width] ["." precision] [length] type with
+// flags "-" "+" " " "#" "0", width and precision as digits or "*", length
+// "hh" "h" "l" (the value is cut to a char or a short, or taken as it is),
+// and the types d i u o x X c and "%%". Text, floating-point, pointer and
+// "%n" conversions, 64-bit lengths, a missing argument and an unfinished
+// specifier are mismatches (false). The same bound as above; a "%c" of 0
+// ends the text.
+bool BoundedPrintf(std::string_view format, std::span<const int32_t> args, size_t capacity, std::string& out);
+
 }  // namespace qen

@@ -1,6 +1,6 @@
 // An arbitrary compiled script (".bsd"), loaded as a menu, as the body script
 // and as the main script, and run for a bounded number of commands with the
-// neutral services. Every wait is ended at once so that the run goes on; an
+// neutral services, then its menu and body items as nested scripts. Every wait is ended at once so that the run goes on; an
 // end of the game or an error stops it. Nothing may read or write outside
 // the script object's buffers.
 #include <cstdint>
@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kCommandBudget = 20000;
+constexpr int kItemBudget = 2000;
 
 // Error boxes are answered at once and kept nowhere.
 class SilentDialogs : public qen::MessageDlgBackend {
@@ -22,6 +23,16 @@ public:
     int Show(const qen::MessageBoxRequest&) override { return qen::mrOk; }
     void Beep(qen::BeepKind) override {}
 };
+
+// Runs a started menu or body item until it returns to the main script, the
+// game ends or the budget is spent; then the nesting ends in any case.
+void RunItem(qen::QENScript& script) {
+    for (int i = 0; i < kItemBudget && script.params.nestingCount != 0; ++i) {
+        const int32_t result = script.ExecuteCommand();
+        if (result == 2 || result == 3) break;
+    }
+    if (script.params.nestingCount != 0) script.ReturnFromNested();
+}
 
 }  // namespace
 
@@ -58,6 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result == 2 || result == 3) break;
         script->FindMessageSerial(script->mainCursor.currentOffset);
     }
+
+    // The first items of menu 0 and every body item and the special item, as
+    // nested scripts above the main script.
+    for (int item = 1; item < 4; ++item)
+        if (script->RunMenuItem(0, item)) RunItem(*script);
+    for (int item = 0; item < 8; ++item)
+        if (script->RunBodyItem(item, false) == 1) RunItem(*script);
+    if (script->RunBodyItem(0, true) == 1) RunItem(*script);
     script->scriptFiles = nullptr;
     return 0;
 }

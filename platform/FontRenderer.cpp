@@ -392,6 +392,39 @@ TTextSize TextExtent(const TFont& font, std::string_view sjis) {
     return size;
 }
 
+namespace {
+
+// One glyph row of width pixels into a 1-bit row of rowWidth pixels with its
+// first pixel at x: eight glyph pixels a step where the step lies inside the
+// row, pixel by pixel at the edges.
+void InkMonoRow(uint8_t* scan, int32_t rowWidth, const uint8_t* bits, int32_t width, int32_t x, uint32_t ink) {
+    for (int32_t k = 0; 8 * k < width; ++k) {
+        uint8_t b = bits[k];
+        if (width - 8 * k < 8) b &= uint8_t(0xFF00u >> (width - 8 * k));
+        if (b == 0) continue;
+        const int64_t px = int64_t(x) + 8 * k;
+        if (px >= 0 && px + 8 <= rowWidth) {
+            const int shift = int(px & 7);
+            const size_t at = size_t(px >> 3);
+            const uint8_t high = uint8_t(b >> shift), low = uint8_t(b << (8 - shift));
+            if (ink) {
+                scan[at] |= high;
+                if (shift) scan[at + 1] |= low;
+            } else {
+                scan[at] &= uint8_t(~high);
+                if (shift) scan[at + 1] &= uint8_t(~low);
+            }
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) {
+            const int64_t p = px + i;
+            if ((b & (0x80 >> i)) && p >= 0 && p < rowWidth) WriteRaw(scan, pf1bit, int32_t(p), ink);
+        }
+    }
+}
+
+}  // namespace
+
 void DrawTextInk(TBitmap& bitmap, const TFont& font, int32_t x, int32_t y, std::string_view sjis) {
     if (bitmap.Empty() || sjis.empty()) return;
     FontEngine& e = FontEngine::Instance();
@@ -410,6 +443,11 @@ void DrawTextInk(TBitmap& bitmap, const TFont& font, int32_t x, int32_t y, std::
             if (py < 0 || py >= bitmap.Height()) continue;
             uint8_t* scan = bitmap.ScanLine(py);
             const uint8_t* bits = g.bits.data() + size_t(row) * g.RowBytes();
+            if (format == pf1bit) {
+                for (int pass = 0; pass < passes; ++pass)
+                    InkMonoRow(scan, bitmap.Width(), bits, g.width, pen + g.left + pass, ink & 1);
+                continue;
+            }
             for (int32_t col = 0; col < g.width; ++col) {
                 if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
                 for (int pass = 0; pass < passes; ++pass) {

@@ -74,6 +74,17 @@ void FillRaw(uint8_t* row, TPixelFormat format, int32_t x0, int32_t n, uint32_t 
         std::memset(row + x0, int(value & 0xFF), size_t(n));
         return;
     }
+    if (format == pf1bit) {
+        // Bit by bit up to a byte boundary, whole bytes, then the rest:
+        // clearing text masks row by row is the hot use.
+        int32_t x = x0;
+        const int32_t end = x0 + n;
+        for (; x < end && (x & 7) != 0; ++x) WriteRaw(row, format, x, value);
+        const int32_t bytes = (end - x) >> 3;
+        if (bytes > 0) std::memset(row + (x >> 3), value & 1 ? 0xFF : 0x00, size_t(bytes));
+        for (x += 8 * bytes; x < end; ++x) WriteRaw(row, format, x, value);
+        return;
+    }
     for (int32_t x = x0; x < x0 + n; ++x) WriteRaw(row, format, x, value);
 }
 

@@ -19,7 +19,8 @@ QENScript::DefinitionStep QENScript::StepDefinition(std::string_view* caption, i
     ScriptCursor& c = *currentCursor;
     const uint32_t offset = c.currentOffset;
     const uint32_t avail = offset < c.codeSize ? c.codeSize - offset : 0;
-    const CommandRecord rec{c.codeBase + offset, avail};
+    // Past the end of the code nothing is read, not even where it would be.
+    const CommandRecord rec{avail ? c.codeBase + offset : nullptr, avail};
     const uint8_t length = rec.Length();
     c.commandOffset = offset;
     c.currentOffset = offset + length;
@@ -42,7 +43,7 @@ QENScript::DefinitionStep QENScript::StepDefinition(std::string_view* caption, i
     }
     if (rec.Code() == 127 && rec.U8(2) == 6) {
         if (!itemIndex) return DefinitionStep::kBodyItem;
-        // Parts 3 to 10 are body items, part 11 the special item; any other
+        // Message parts 3 to 10 are the body items, message part 11 the special item; any other
         // part names no item that exists.
         const int part = rec.U8(3);
         if (part < kFirstBodyPart || part > kSpecialPart) return DefinitionStep::kBad;

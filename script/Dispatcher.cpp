@@ -48,7 +48,8 @@ CommandResult QENScript::ExecuteCommand() {
 
     const uint32_t offset = c.currentOffset;
     const uint32_t avail = offset < c.codeSize ? c.codeSize - offset : 0;
-    const CommandRecord rec{c.codeBase + offset, avail};
+    // Past the end of the code nothing is read, not even where it would be.
+    const CommandRecord rec{avail ? c.codeBase + offset : nullptr, avail};
     const uint8_t length = rec.Length();
     const uint8_t code = rec.Code();
     c.commandOffset = offset;

@@ -9,12 +9,6 @@
 
 namespace qen {
 
-// Script files and nested scripts.
-CommandResult QENScript::CmdScriptFile(const CommandRecord& rec, bool /*call*/) {
-    return SkipInlineData(*this, rec);
-}
-CommandResult QENScript::ReturnFromNested() { return 0; }
-
 // Saved state.
 CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 

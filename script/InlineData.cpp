@@ -6,6 +6,9 @@ namespace qen {
 
 namespace {
 
+// Format and measure commands take at most eight operands.
+constexpr unsigned kMaxTextArguments = 8;
+
 // Code 79: m phrases, each with a reading and a display text unless its
 // "no inline text" bit (byte 3 bit 4 + k) is set.
 uint32_t TypingPhraseLength(const CommandRecord& rec) {
@@ -17,11 +20,47 @@ uint32_t TypingPhraseLength(const CommandRecord& rec) {
     return n;
 }
 
+// A text operand is inline only when both its direct and its inline flag are
+// set; otherwise it names a string buffer, and its length byte means nothing.
+uint32_t TextOperandLength(bool direct, bool isInline, uint32_t length) { return direct && isInline ? length : 0; }
+
+// Code 128: the notice box's text (D byte 3 bit 6, I when byte 3 bit 7 is
+// clear) or the question box's (D byte 2 bit 4, I when byte 2 bit 5 is clear).
 uint32_t MessageBoxLength(const CommandRecord& rec) {
     const unsigned form = rec.U8(2) & 0xC0;
-    if (form == 0x00) return rec.Bit(3, 7) ? 0 : rec.U8(7);
-    if (form == 0x40) return rec.Bit(2, 5) ? 0 : rec.U8(7);
+    if (form == 0x00) return TextOperandLength(rec.Bit(3, 6), !rec.Bit(3, 7), rec.U8(7));
+    if (form == 0x40) return TextOperandLength(rec.Bit(2, 4), !rec.Bit(2, 5), rec.U8(7));
     return 0;
+}
+
+// Code 90: text B (D bit 6, I bit 1) and text A (D bit 7, I bit 0), one
+// length byte for both.
+uint32_t CompareLength(const CommandRecord& rec) {
+    return TextOperandLength(rec.Bit(2, 6), rec.Bit(2, 1), rec.U8(11)) +
+           TextOperandLength(rec.Bit(2, 7), rec.Bit(2, 0), rec.U8(11));
+}
+
+// Code 92: the inline text arguments (flags bits 6, 7 and 0 set; the value is
+// the length), then the format text.
+uint32_t FormatLength(const CommandRecord& rec) {
+    uint32_t n = rec.U16(6);
+    const unsigned count = rec.U8(3) <= kMaxTextArguments ? rec.U8(3) : 0;  // more: the command refuses to run
+    // Only arguments inside the record count.
+    for (unsigned i = 0; i < count && 9 + 3 * i + 3 <= rec.Length(); ++i) {
+        const uint8_t flags = rec.U8(9 + 3 * i);
+        if (flags & 0x40) n += TextOperandLength(flags & 0x80, flags & 0x01, rec.U16(9 + 3 * i + 1));
+    }
+    return n;
+}
+
+// Code 93: the inline text operands (byte 4 bit i a text, byte 3 bit i D,
+// byte 2 bit i I; the 15-bit field is the length).
+uint32_t MeasureLength(const CommandRecord& rec) {
+    uint32_t n = 0;
+    const unsigned count = (rec.U8(6) & 0x0Fu) <= kMaxTextArguments ? rec.U8(6) & 0x0Fu : 0;
+    for (unsigned i = 0; i < count && 12 + 2 * i + 2 <= rec.Length(); ++i)
+        if (rec.Bit(4, i)) n += TextOperandLength(rec.Bit(3, i), rec.Bit(2, i), rec.U16(12 + 2 * i) & 0x7FFF);
+    return n;
 }
 
 }  // namespace
@@ -33,8 +72,10 @@ uint32_t InlineDataLength(const CommandRecord& rec) {
         const uint16_t word = rec.U16(2);
         return (word & 0x4000) ? 0 : word & 0x3FFF;
     }
-    case 21: case 22: case 39: case 48: case 53: case 59: case 81: case 88: case 96:
+    case 21: case 22: case 48: case 53: case 59: case 81: case 96:
         return rec.U8(3);
+    case 39: return (sub & 0x80) ? 0 : rec.U8(3);  // bit 7: the text is in a string buffer
+    case 88: return TextOperandLength(rec.Bit(2, 6), rec.Bit(2, 0), rec.U8(3));
     case 42: return sub == 2 ? rec.U8(6) : 0;
     case 46: return sub == 0 ? rec.U8(11) : 0;
     case 49: return sub == 0x71 || sub == 0x72 ? rec.U8(3) : 0;
@@ -46,15 +87,20 @@ uint32_t InlineDataLength(const CommandRecord& rec) {
     case 73:
         if (sub == 1) return rec.U8(7);
         return sub <= 4 ? rec.U8(3) : 0;
-    case 75: return sub == 6 ? rec.U8(5) : sub == 18 ? rec.U8(3) : 0;
+    case 75:
+        if (sub == 6) return TextOperandLength(rec.Bit(3, 7), rec.Bit(3, 0), rec.U8(5));
+        return sub == 18 ? rec.U8(3) : 0;
     case 79: return TypingPhraseLength(rec);
     case 80: return rec.U8(4) == 0 ? rec.U8(2) + rec.U8(3) : 0;
     case 83: return (sub & 0x80) ? 0 : rec.U8(3);
     case 84: return rec.U32(4);
-    case 89: return rec.U8(10) + rec.U8(11);
-    case 90: case 97: return rec.U8(11);
-    case 92: return rec.U16(6);
-    case 93: return rec.U8(8) | rec.U8(9) << 8;  // low byte first
+    case 89:
+        return TextOperandLength(rec.Bit(2, 6), rec.Bit(2, 0), rec.U8(10)) +
+               TextOperandLength(rec.Bit(2, 5), rec.Bit(2, 1), rec.U8(11));
+    case 90: return CompareLength(rec);
+    case 97: return rec.U8(11);
+    case 92: return FormatLength(rec);
+    case 93: return MeasureLength(rec);
     case 98: return rec.U8(14);
     case 103: return rec.U8(6);
     case 105: return sub == 7 ? rec.U8(19) : 0;

@@ -2,6 +2,8 @@
 // How many bytes of inline data (texts, names, hidden blocks) follow a
 // command's fixed part. The definition pass steps over commands by this table,
 // and so does every command whose handler does not read its inline data yet.
+// It follows what the commands consume when they run: a text operand that
+// names a string buffer has no inline text, whatever its length byte says.
 #include <cstdint>
 
 #include "script/CommandRecord.h"

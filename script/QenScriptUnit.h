@@ -34,7 +34,10 @@
 namespace qen {
 
 class LittleString;
+class QENFile;
+class StageSurfaces;
 class TBitmap;
+class TLADGDecode;
 struct ConfigBlock;
 struct LittleStringDelete {
     void operator()(LittleString* s) const;
@@ -319,6 +322,31 @@ public:
     uint8_t bodyButtonVisibilityOption = 0;
 
     // ---------------------------------------------------------------------
+    // Script files and nested scripts
+    // ---------------------------------------------------------------------
+    // Starts a script file: the jump form replaces the main script, the call
+    // form runs it as the nested system script. At most five arguments are
+    // taken. A script that cannot be read leaves the running scripts, their
+    // locals and names as they were; false after its error box.
+    bool StartScript(FileRefBytes fileRef, std::string_view name, const int32_t* args, int count, bool call);
+    // Starts a menu item (never item 0, the menu's title) as a nested script.
+    bool RunMenuItem(int menu, int item);
+    // Starts body item index (0..7) or the special item (index 0): 1 started;
+    // 0 not (no such item, or a nested script runs); -1 no special item.
+    int RunBodyItem(int index, bool special);
+    // The first nesting's set-up, and undoing its screen and menu effects.
+    void EnterNested();
+    void LeaveNested();
+    // The main script's name and call depth when the first nesting began:
+    // whatever ends the nesting brings them back.
+    std::string nestedMainScriptName;
+    int32_t nestedMainCallDepth = 0;
+    // A script being started is read here first and swapped with its slot's
+    // buffer once it has proved to be a script.
+    std::unique_ptr<uint8_t[]> scratchScriptBlock;
+    uint8_t* scratchScriptBuffer = nullptr;
+
+    // ---------------------------------------------------------------------
     // Loader, definition pass, dispatcher and run loop
     // ---------------------------------------------------------------------
     // Neighbour services; the neutral ones until the main window installs its
@@ -464,6 +492,54 @@ public:
     static constexpr size_t kMosaicRegionSize = 48;
     // The region record of a mosaic command.
     std::array<uint8_t, kMosaicRegionSize> BuildMosaicRegion(const CommandRecord& rec);
+
+    // Picture loader and the picture and layer commands (graphics/). The
+    // stage, the file layer and the picture key are the main window's; the
+    // loader fails while any is missing.
+    StageSurfaces* stage = nullptr;
+    QENFile* pictureFiles = nullptr;
+    struct LadgDecoderDelete {
+        void operator()(TLADGDecode* d) const;
+    };
+    std::unique_ptr<TLADGDecode, LadgDecoderDelete> ladgDecoder;
+    // The "vi" record of the last decoded picture; byte 0 is "v" only when it
+    // had one.
+    std::array<uint8_t, 16> LastViRecord{};
+    // Per picture buffer: its segment height and the segments it was laid
+    // out for.
+    std::array<uint16_t, 2> segmentHeights{};
+    std::array<int32_t, 2> bufferSegments{};
+    // Bytes 0 to 7 of the last screen update (the default speed is
+    // defaultTransitionSpeed).
+    std::array<uint8_t, 8> ScreenUpdateRecord{};
+
+    // target: a picture target code. width and height receive the picture's
+    // size; maskFlag in: non-zero asks for a key-colour mask, out: the
+    // picture has a mask; ownStrip (may be null) receives whether a ".lag"
+    // picture carries its own picture-buffer strip.
+    bool LoadPicture(FileRefBytes& ref, std::string_view name, int32_t target, int32_t x, int32_t y,
+                     int32_t& width, int32_t& height, uint8_t& maskFlag, uint32_t keyColour, uint8_t* ownStrip);
+    // Codes 13 and 14 only; x = 0x7FFFFFFF takes the segment count from the
+    // picture's "vi" record.
+    bool LoadBufferPicture(FileRefBytes& ref, std::string_view name, int32_t target, int32_t x, int32_t y,
+                           int32_t& width, int32_t& height, uint8_t& maskFlag, uint32_t keyColour, uint8_t* ownStrip);
+    bool LoadPictureKeyed(FileRefBytes& ref, std::string_view name, uint32_t colourKey, int32_t target,
+                          int32_t* width, int32_t* height);
+    // Bit 31 of the word; the colour is bits 0 to 23 rotated right by 8.
+    static bool UnpackColourKey(uint32_t colourKey, uint32_t& colour);
+    CommandResult CmdOpeGraph(const FileRefBytes& ref, std::string_view name, bool maskWanted);
+
+    CommandResult CmdLoadPicture(const CommandRecord& rec);
+    CommandResult LoadPictureBuffer(int code, const FileRefBytes& ref, int32_t count, std::string_view name);
+    CommandResult ShowPictureBufferSegment(int code, bool usePlace, int32_t y, int32_t x, int32_t segment);
+    CommandResult CmdUpdateScreen(const CommandRecord& rec, int mode);
+    CommandResult CmdFillScreenRect(int32_t x, int32_t y, int32_t width, int32_t height, int red, int green,
+                                    int blue, int alpha);
+    CommandResult CmdSetDisplayArea(int32_t left, int32_t top, int32_t width, int32_t height);
+    CommandResult CmdClearLayers(int code);
+    // The layer's rectangles at its recorded position; a negative size takes
+    // the layer bitmap's.
+    void SetLayerRects(int code, int32_t width, int32_t height);
 
     // The movie rectangle the movie commands keep (left, top, right, bottom).
     std::array<int32_t, 4> movieRect{};

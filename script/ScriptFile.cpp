@@ -5,6 +5,7 @@
 
 #include "data/ByteReader.h"
 #include "data/Endian.h"
+#include "data/LittleString.h"
 
 namespace qen {
 
@@ -24,6 +25,30 @@ uint32_t NextInChain(std::span<const uint8_t> code, uint32_t p) {
 }
 
 }  // namespace
+
+std::string ScriptEntryName(std::string_view name) {
+    // A plain name has no folders, so its extension starts at its last dot (a
+    // dot is never the second byte of a double-byte character).
+    const size_t dot = name.find_last_of('.');
+    std::string entry(dot != std::string_view::npos ? name.substr(0, dot) : name);
+    entry += ".bsd";
+    return entry;
+}
+
+bool IsPlainScriptName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    // Walked by characters: the second byte of a double-byte character may
+    // have the value of a backslash.
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (IsSjisLead(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') return false;
+    }
+    return true;
+}
 
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out) {
     out = ScriptFileHeader{};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qen {
@@ -27,6 +28,12 @@ enum class ScriptHeaderStatus { kOk, kBadMagic, kTooShort };
 // Reads the header of a file of `file.size()` bytes. A file shorter than its
 // header is rejected; the code size is cut to the bytes actually present.
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out);
+
+// The entry name of a script: its name with the extension replaced by ".bsd".
+std::string ScriptEntryName(std::string_view name);
+// Script names come from scripts and save files and name entries of the
+// scripts folder only: a plain file name, never a drive, a folder or "..".
+bool IsPlainScriptName(std::string_view name);
 
 // The local-variable names behind the code: at most localCount names, ending
 // early at the first empty one or wherever the file ends.

@@ -17,31 +17,6 @@ constexpr char kMenuPrefix[] = "Menu ";
 constexpr char kBodyPrefix[] = "Body ";
 constexpr char kBodyErrorPrefix[] = "Body Error";
 
-// The name with its extension replaced by ".bsd".
-std::string ScriptEntryName(std::string_view name) {
-    const size_t sep = name.find_last_of("\\/");
-    const size_t dot = name.find_last_of('.');
-    const bool hasExtension = dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep);
-    std::string entry(hasExtension ? name.substr(0, dot) : name);
-    entry += ".bsd";
-    return entry;
-}
-
-// Script names come from scripts and save files. They name entries of the
-// scripts folder: never a drive, an absolute path or a step out of the folder.
-bool IsPlainScriptName(std::string_view name) {
-    if (name.empty() || name.find(':') != std::string_view::npos) return false;
-    if (name.front() == '\\' || name.front() == '/') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 int QENScript::ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record, uint8_t* buffer,

@@ -1,15 +1,13 @@
-// The string-buffer commands (codes 88 to 93) and the two accessors through
-// which every command that takes a text operand reads a buffer or an inline
-// text.
+// The string-buffer commands (codes 88 to 93), the buffer-number operand and
+// the writers every command that fills a buffer uses.
 #include "script/QenScriptUnit.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
 
 #include "data/BoundedFormat.h"
 #include "data/ConfigBlock.h"
 #include "data/LittleString.h"
-#include "script/ScriptMessages.h"
 
 namespace qen {
 
@@ -38,7 +36,9 @@ std::string_view QENScript::StringBufferText(int number) const {
 void QENScript::AppendToStringBuffer(int number, std::string_view text) {
     if (number < 0 || number >= kStringBufferCount) return;
     LittleString& b = *stringBuffers[size_t(number)];
-    const uint32_t length = b.length();
+    if (!b.text() || b.capacity() == 0) return;
+    // The length a restored buffer brings is trusted only up to its text.
+    const uint32_t length = uint32_t(std::min<size_t>({b.length(), b.view().size(), b.capacity() - 1}));
     const uint32_t room = b.capacity() - 1 - length;
     const uint32_t n = uint32_t(std::min<size_t>(text.size(), room));
     std::copy_n(text.data(), n, b.text() + length);
@@ -53,7 +53,7 @@ CommandResult QENScript::SetStringBuffer(int number, std::string_view text) {
         return 3;
     }
     LittleString& b = *stringBuffers[size_t(number)];
-    std::fill_n(b.text(), b.capacity(), '\0');
+    if (b.text()) std::fill_n(b.text(), b.capacity(), '\0');
     b.setLength(0);
     AppendToStringBuffer(number, text);
     return 0;

@@ -34,9 +34,13 @@ constexpr struct { uint8_t first, last; } kHeldKeyRanges[] = {
 }  // namespace
 
 bool IsAnyKeyDown() {
+    // The first query takes the system's pending events; the key states of
+    // the others follow from them.
+    if (GetAsyncKeyState(kHeldKeyRanges[0].first) < 0) return true;
+    const Backend& keys = Application().GetBackend();
     for (const auto& range : kHeldKeyRanges)
         for (int vk = range.first; vk <= range.last; ++vk)
-            if (GetAsyncKeyState(vk) < 0) return true;
+            if (keys.IsDown(uint16_t(vk))) return true;
     return false;
 }
 

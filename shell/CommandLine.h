@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/FormatSettings.h"
+
 namespace qen {
 
 struct ProgramArguments {
@@ -14,6 +16,8 @@ struct ProgramArguments {
     std::vector<std::string> params;  // the parameters after it
     // The folder relative paths are taken against (the starting directory).
     std::string startFolder;
+    // The data formats' constants (the environment may override them).
+    FormatSettings formatSettings;
 };
 
 struct CommandLineSwitches {

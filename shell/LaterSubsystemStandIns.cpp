@@ -9,74 +9,6 @@
 
 namespace qen {
 
-namespace {
-
-constexpr int32_t kWorkSurfaceSize = 1152;
-constexpr int32_t kWipeMaskSize = 1024;
-constexpr int32_t kSmallSurface = 64;
-
-std::unique_ptr<TBitmap> Surface(int32_t w, int32_t h, TPixelFormat f) {
-    auto b = std::make_unique<TBitmap>(std::max(w, 1), std::max(h, 1), f);
-    if (f == pf8bit) b->SetPalette(GreyPalette256());
-    return b;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Stage surfaces and composition (graphics/): allocation, and a screen that
-// shows the stage as last shown.
-// ---------------------------------------------------------------------------
-
-void TForm1::CreateSurfaces() {
-    const int32_t w = gameInfo.clientWidth, h = gameInfo.clientHeight;
-    BackImage = Surface(w, h, pf32bit);
-    OverlayImage = Surface(w, h, pf32bit);
-    OverlayMaskImage = Surface(w, h, pf8bit);
-    OverlayImage2 = Surface(kSmallSurface, kSmallSurface, pf32bit);
-    OverlayMaskImage2 = Surface(kSmallSurface, kSmallSurface, pf8bit);
-    WorkBitmap = Surface(kWorkSurfaceSize, kWorkSurfaceSize, pf32bit);
-    WorkMask = Surface(kWorkSurfaceSize, kWorkSurfaceSize, pf8bit);
-    WipeMask = Surface(kWipeMaskSize, kWipeMaskSize, pf1bit);
-    OpeGraphBitmap = Surface(kSmallSurface, kSmallSurface, pf8bit);
-    BaseStage = Surface(kWorkSurfaceSize, kWorkSurfaceSize, pf32bit);
-    NewStage = Surface(w, h, pf32bit);
-    OldStage = Surface(w, h, pf32bit);
-    TextMask = Surface(2 * w, 2 * h, pf1bit);
-    ChoiceTextMask = Surface(2 * w, 2 * h, pf1bit);
-    DispImageBounds = Bounds(0, 0, w, h);
-}
-
-void TForm1::FreeSurfaces() {
-    for (auto* b : {&WorkBitmap, &WorkMask, &WipeMask, &OpeGraphBitmap, &NewStage, &OldStage, &TextMask,
-                    &ChoiceTextMask})
-        b->reset();
-}
-
-void TForm1::DispImagePaint() { RedrawRect(0, Bounds(0, 0, DispImageBounds.Width(), DispImageBounds.Height())); }
-
-void TForm1::RedrawRect(int /*mode*/, const TRect& rect) {
-    if (!BaseStage || DispImageBounds.IsEmpty()) return;
-    TBitmap frame(DispImageBounds.Width(), DispImageBounds.Height(), pf32bit);
-    const int32_t rows = std::min(frame.Height(), BaseStage->Height());
-    const size_t bytes = size_t(std::min(frame.Width(), BaseStage->Width())) * 4;
-    for (int32_t y = 0; y < rows; ++y) std::copy_n(BaseStage->ScanLine(y), bytes, frame.ScanLine(y));
-    app.GetBackend().Present(frame, rect);
-}
-
-bool TForm1::PresentFrame(bool /*useWorkBitmap*/, const TRect& rect, uint32_t deadline, const TRect* second) {
-    if (deadline != 0) app.WaitUntil(deadline);
-    RedrawRect(0, rect);
-    if (second) RedrawRect(0, *second);
-    return false;
-}
-
-void TForm1::SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-    DispImageBounds = Bounds(x, y, width, height);
-}
-
-void TForm1::ClearLayers() {}
-
 // ---------------------------------------------------------------------------
 // Message and interface windows (ui/)
 // ---------------------------------------------------------------------------
@@ -131,12 +63,12 @@ void TForm1::SetLogDropSize() {}
 // ---------------------------------------------------------------------------
 
 void TForm1::PlaySystemSound(int /*slot*/) {}
+bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
 
 // ---------------------------------------------------------------------------
-// Transitions, stream lines, layer motion, the tile grid (effects/)
+// Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::UpdateStage(uint32_t /*code*/) { return true; }
 bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
     changed = false;
     return false;
@@ -147,7 +79,6 @@ bool TForm1::StepLayerMotion(bool& changed) {
     changed = false;
     return false;
 }
-void TForm1::AllocTileGrid() {}
 
 // ---------------------------------------------------------------------------
 // Menu bar, full screen, private fonts, material check (the rest of shell/)
@@ -175,9 +106,5 @@ void TForm1::SaveRecordFiles() {}
 bool TForm1::InitSaveData() { return true; }
 void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
 void TForm1::CreateVariableViewer() {}
-int TForm1::RunBodyItem(int /*item*/, bool /*special*/) {
-    if (script.params.nestingCount != 0) return 0;
-    return -1;
-}
 
 }  // namespace qen

@@ -102,6 +102,16 @@ void TForm1::StepClickWaitIcon() {
     if (SetButtonFrame(icon, next)) RedrawRect(0, icon.destination);
 }
 
+void TForm1::StartWaitTimer(uint32_t ms) {
+    WaitTimer.SetInterval(ms);
+    WaitTimer.SetEnabled(true);
+}
+
+void TForm1::StartAutoModeTimer(uint32_t ms) {
+    AutoModeWaitTimer.SetInterval(ms);
+    AutoModeWaitTimer.SetEnabled(true);
+}
+
 void TForm1::AnimTimerTimer() { script.media->TickAnimation(); }
 
 void TForm1::WaitTimerTimer() {
@@ -143,6 +153,15 @@ void TForm1::AutoModeWaitTimerTimer() {
 void TForm1::MenuDisableTimerTimer() {
     MenuDisableTimer.SetEnabled(false);
     if (script.params.nestingCount != 0) EnableMenus(false);
+}
+
+void TForm1::OnMciNotify(uint32_t flags, uint32_t deviceId) {
+    constexpr uint32_t kNotifySuccessful = 1;
+    if (flags != kNotifySuccessful) return;
+    if (CdAudioNotifyStops(flags, deviceId) && script.params.nestingCount == 0) {
+        script.params.current.cdTrack = 0;
+        script.params.current.cdLoopMode = 0;
+    }
 }
 
 void TForm1::MatNotFoundTimerTimer() { MatNotFoundTimer.SetEnabled(false); }

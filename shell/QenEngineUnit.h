@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ConfigBlock.h"
+#include "graphics/StageSurfaces.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -35,6 +37,7 @@
 namespace qen {
 
 class QENFileEng;
+class ImmediateStageUpdate;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -60,7 +63,7 @@ inline constexpr int kRomajiSlotCount = 29;
 inline constexpr size_t kRomajiSlotBytes = 8;
 using RomajiTable = std::array<std::array<char, kRomajiSlotBytes>, kRomajiSlotCount>;
 
-class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost {
+class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost, public StageSurfaces {
 public:
     // Runs the constructor's start-up steps on the command line as given;
     // splashDataFolder is the folder the splash window took from "/d" ("" when
@@ -94,6 +97,10 @@ public:
     void AutoModeWaitTimerTimer();
     void MenuDisableTimerTimer();
     void MatNotFoundTimerTimer();
+    // The CD player's end-of-play notice (flags 1: played to its end): when
+    // the player stops there rather than loop, the track and loop the save
+    // state remembers are cleared, unless a nested script runs.
+    void OnMciNotify(uint32_t flags, uint32_t deviceId);
 
     // ---------------------------------------------------------------------
     // Input dispatch (shell/); the WindowEvents overrides call these.
@@ -150,6 +157,12 @@ public:
     bool IsFullScreen() override { return display.IsFullScreen(); }
     void SetFullScreen(bool full) override;
     int32_t PressedLayoutButton() override { return pressedLayoutButton; }
+    void SetPressedLayoutButton(int32_t index) override { pressedLayoutButton = index; }
+    void StartWaitTimer(uint32_t ms) override;
+    void StartAutoModeTimer(uint32_t ms) override;
+    // Arms the menu lock: 500 ms later the menus go grey if a nested script
+    // still runs.
+    void StartMenuDisableTimer() override { MenuDisableTimer.SetEnabled(true); }
     void ClearMenuCaptions(int menu) override;
     void AddMenuCaption(int menu, std::string_view caption) override;
 
@@ -163,17 +176,18 @@ public:
     int32_t TakeLeftClicks() override { return Take(leftClickCounter); }
     int32_t TakeRightClicks() override { return Take(rightClickCounter); }
     bool MessageWindowShown() override { return messageWindowShown != 0; }
+    void SelectSmoothedMemo(bool smoothed) override { useAntiJagMemo = smoothed ? 1 : 0; }
 
     // ---------------------------------------------------------------------
-    // Stage surfaces and composition (graphics/); allocation only until then.
+    // Stage surfaces and composition (graphics/): the surfaces, RedrawRect,
+    // PresentFrame, DispImagePaint and the layer operations come with the
+    // StageSurfaces base; these make and free them for this window.
     // ---------------------------------------------------------------------
     void CreateSurfaces();
     void FreeSurfaces();
-    void DispImagePaint();
-    void RedrawRect(int mode, const TRect& rect);
-    // Composes and shows rect; with a deadline it waits for it first. True
-    // when a click cut the wait short.
-    bool PresentFrame(bool useWorkBitmap, const TRect& rect, uint32_t deadline, const TRect* second);
+    // The layers as system values see them: destination and size.
+    LayerGeometry Layer(int index) override;
+    void SetLayerRects(int layerCode, int32_t width, int32_t height) override;
 
     // ---------------------------------------------------------------------
     // Message and interface windows (ui/); neutral until then.
@@ -199,6 +213,8 @@ public:
     char JudgeTypingKey(char key);
     void ApplyKanaSpellings();
     void PlaySystemSound(int slot);
+    // The CD player's decision on a notice: true when it stopped (media/).
+    bool CdAudioNotifyStops(uint32_t flags, uint32_t deviceId);
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,
@@ -214,7 +230,6 @@ public:
     bool InitSaveData();
     void CreateSaveFilesWhenMissing(const std::string& savePath);
     void CreateVariableViewer();
-    void AllocTileGrid();
     void BuildMainMenu();
     void RebuildMenus() override;
     void EnableMenus(bool on) override;
@@ -222,15 +237,34 @@ public:
     void HideMenuBar();
     void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
     // Starts a body item (special: the close item) as a nested script: 1
-    // started, 0 a nested script already runs, -1 the game defines none.
-    int RunBodyItem(int item, bool special);
+    // started, 0 not (a nested script already runs), -1 no special item.
+    int RunBodyItem(int item, bool special) { return script.RunBodyItem(item, special); }
     void SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height);
     void ClearLayers();
 
     // ---------------------------------------------------------------------
+    // Text through masks (graphics/OrgFontDrawUnit.h): the line drawers on
+    // TextMask, the mask painters and the 1-bit frame utilities.
+    // ---------------------------------------------------------------------
+    void SetTextFont(const TFont& font);
+    void SetTextFontDouble(const TFont& font);
+    void DrawTextMasked(TBitmap& bitmap, const TRect& clip, int32_t x, int32_t y, std::string_view text);
+    void DrawTextAntiJag(TBitmap& bitmap, const TRect& clip, int32_t x, int32_t y, std::string_view text);
+    bool BlendAntiJagMask(TBitmap& bitmap, const TRect& rect, TBitmap& mask, const TRect& maskRect, TColor colour);
+    bool DrawMonoMask(TBitmap& bitmap, TBitmap& mask, const TRect& rect, const TRect& maskRect, TColor colour);
+    void MakeMono1(TBitmap& bitmap, bool widen);
+    bool CropPictureAndMask(TBitmap& picture, TBitmap& mask, const TRect& rect);
+    bool MaskCoversRect(const TBitmap& mask, const TRect& rect);
+    static bool MaskRowHasOpaqueByte(const uint8_t* row, int32_t width);
+
+    // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
     // ---------------------------------------------------------------------
+    // Composes the stage into NewStage and shows it at once (code 2: compose
+    // only), then keeps it in BaseStage; every transition shows this way
+    // until the transitions exist.
     bool UpdateStage(uint32_t code);
+    void ComposeNewStage();
     bool StepStreamLine(bool& changed, bool restarted);
     bool StreamLinePassedEnd();
     void RestartStreamLine();
@@ -245,12 +279,10 @@ public:
     std::string Caption;
     int32_t Left = 0;
     int32_t Top = 0;
-    // Hidden picture holders of the layers and the stage as last shown.
-    std::unique_ptr<TBitmap> BackImage, OverlayImage, OverlayMaskImage, OverlayImage2, OverlayMaskImage2;
-    std::unique_ptr<TBitmap> MesAreaTextField, MesAreaSave, BaseStage, LogPalDefPat;
-    // The screen: DispImage's bounds in the client area (it paints through
-    // DispImagePaint); PaintBox1 is the full-screen menu strip.
-    TRect DispImageBounds;
+    // Hidden picture holders; the layers and the stage as last shown are
+    // StageSurfaces'.
+    std::unique_ptr<TBitmap> MesAreaTextField, MesAreaSave, LogPalDefPat;
+    // PaintBox1 is the full-screen menu strip (DispImage is StageSurfaces').
     TRect PaintBox1Bounds = Bounds(0, 0, 640, 20);
     // Face names of the four caption fonts (Shift-JIS), 16 pixels.
     std::array<std::string, 4> CaptionFontNames;
@@ -287,9 +319,8 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
-    // Off-screen surfaces made by CreateSurfaces.
-    std::unique_ptr<TBitmap> WorkBitmap, WorkMask, WipeMask, OpeGraphBitmap, NewStage, OldStage;
-    std::unique_ptr<TBitmap> TextMask, ChoiceTextMask;
+    // The screen update the script engine calls until the transitions exist.
+    std::unique_ptr<ImmediateStageUpdate> stageUpdate;
 
     // ---------------------------------------------------------------------
     // Start-up state

@@ -58,6 +58,8 @@ private:
     void LoadFromPack(const std::string& packPath);
     void LoadLoose(const std::string& folder);
     void CentrePaintBox();
+    void ComposeLogo(TBitmap& out);
+    void DrawText(TBitmap& out) const;
 
     TBitmap work_;
     TBitmap logo_;
@@ -69,6 +71,7 @@ private:
     std::string text_;
     TRect paintBox_ = Bounds(-2, 21, 320, 180);
     TRect label_ = Bounds(1, 224, 320, 12);
+    FormatSettings settings_;
 };
 
 }  // namespace qen

@@ -11,7 +11,7 @@
 #include "graphics/BlendTables.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegistryStore.h"
-#include "script/ScriptFile.h"
+#include "shell/ImmediateStageUpdate.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/QenFileScriptSource.h"
@@ -87,6 +87,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
+    script.effects = stageUpdate.get();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
@@ -121,7 +123,7 @@ void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string
     choiceWindowShown = 0;
     topFolder = JoinPath(dataFolder, "Top") + "/";
 
-    fileEng = std::make_unique<QENFileEng>(topFolder);
+    fileEng = std::make_unique<QENFileEng>(topFolder, nullptr, args.formatSettings);
     if (!MountFileLayer()) {
         ErrorBox(kMountFailedText);
         startup.initFailed = 1;
@@ -171,6 +173,7 @@ bool TForm1::MountFileLayer() {
         config = ConfigBlock{};
         return false;
     }
+    script.configBlock = &config;
     scriptSource = std::make_unique<QenFileScriptSource>(*fileEng);
     script.scriptFiles = scriptSource.get();
     return true;
@@ -224,7 +227,8 @@ void TForm1::FormCreate() {
         startup.initFailed = 1;
     }
     LzssReserveBuffers();
-    AllocTileGrid();
+    // The tile-break transition's grid; a stage it cannot tile leaves it empty.
+    AllocTileGrid(config.stageWidth, config.stageHeight);
 }
 
 void TForm1::RunSettingsResetPath() {
@@ -285,7 +289,9 @@ void TForm1::FormShow() {
     sinTable[30] = 0, cosTable[30] = 1;
     sinTable[45] = 1, cosTable[45] = 0;
     typingMode = 0;
-    useAntiJagMemo = script.settings.logSmoothText;
+    // The plain memo until a smoothing setting of the message window picks
+    // the other (SelectSmoothedMemo).
+    useAntiJagMemo = 0;
     ApplyKanaSpellings();
     script.settings.typingSeparator = 0x40;
     script.resetPendingFlag = 1;
@@ -295,39 +301,8 @@ void TForm1::FormShow() {
 }
 
 bool TForm1::StartGameInit() {
-    // The jump form of starting a script file, for the first script. The
-    // script engine's own start of script files takes this over.
-    QENScript& s = script;
-    const std::string name = "GameInit";
-    s.params.current.locals.fill(0);
-    FileRefBytes ref = {0, 0, 0, resource_type::kScripts};
-    uint32_t size = 0;
-    const int read = s.ReadScriptFile(ref, name, true, s.mainScriptBuffer, QENScript::kScriptBufferSize, size);
-    auto fail = [&](const char* tail) {
-        ShowScriptError(s, std::string(kScriptReadFailedHead) + name + tail);
-        if (JournalIsOn()) JournalScriptLoad("", name, false);
-        return false;
-    };
-    if (read == -1) return fail(kScriptOpenFailedTail);
-    if (read != 0) return fail(kScriptReadFailedTail);
-    ScriptFileHeader header;
-    if (ParseScriptHeader({s.mainScriptBuffer, size}, header) != ScriptHeaderStatus::kOk)
-        return fail(kScriptBadContentTail);
-    s.params.mainScriptFileName = name + ".bsd";
-    s.params.mainScriptFileRef = ref;
-    s.params.nestingCount = 0;
-    s.currentCallStack = &s.mainCallStack();
-    s.currentCallStack->depth = 0;
-    s.params.current.mainScript.fileRef = ref;
-    SetRecordName(s.params.current.mainScript.name, name);
-    s.PointCursorAt(s.mainCursor, s.mainScriptBuffer, header);
-    s.currentCursor = &s.mainCursor;
-    s.mainLocals = s.params.current.locals.data();
-    s.mainCursor.locals = s.mainLocals;
-    s.waitState = 0;
-    idleEnabled = 1;
-    if (JournalIsOn()) JournalScriptLoad("", name, true);
-    return true;
+    // The loader reports a script that does not load in its own box.
+    return script.StartScript(FileRefBytes{0, 0, 0, resource_type::kScripts}, "GameInit", nullptr, 0, false);
 }
 
 bool TForm1::PrepareGame(QENScript& s) {

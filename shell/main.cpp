@@ -1,4 +1,5 @@
 // The program entry: the splash window, the main window and the message loop.
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -25,7 +26,14 @@ qen::ProgramArguments ArgumentsOf(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace qen;
-    const ProgramArguments args = ArgumentsOf(argc, argv);
+    ProgramArguments args = ArgumentsOf(argc, argv);
+    const auto settings = FormatSettingsFromEnvironment();
+    if (!settings) {
+        std::fputs("qenengine: a format constant variable is set but is not the right number of hex digits\n",
+                   stderr);
+        return 2;
+    }
+    args.formatSettings = *settings;
     TApplication& app = Application();
     try {
         std::string dataFolder;

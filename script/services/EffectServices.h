@@ -29,8 +29,9 @@ public:
     virtual bool LayerMotionsEnded() { return true; }
     // While set, the next screen update's overlay transitions use the
     // OpeGraph picture; the mosaic region takes it as its shape.
-    virtual bool OpeGraphPending() { return false; }
-    virtual void ClearOpeGraphPending() {}
+    virtual bool OpeGraphPending() { return opeGraphPending_; }
+    virtual void SetOpeGraphPending() { opeGraphPending_ = true; }
+    virtual void ClearOpeGraphPending() { opeGraphPending_ = false; }
 
     virtual CommandResult FillBackground(QENScript&, int /*r*/, int /*g*/, int /*b*/) { return 0; }
     virtual CommandResult CmdColourFilter(QENScript&, int /*kind*/, int /*layers*/, const CommandRecord* /*rec*/) { return 0; }
@@ -82,6 +83,9 @@ public:
     virtual CommandResult CmdQueryStreamLine(QENScript&, const CommandRecord&) { return 0; }
     virtual void AllocAlphaFadeBuffer(QENScript&) {}
     virtual void AllocStreamLineBuffer(QENScript&) {}
+
+private:
+    bool opeGraphPending_ = false;
 };
 
 }  // namespace qen

@@ -27,7 +27,7 @@ public:
     virtual CommandResult CmdClearMessage(QENScript& /*script*/) { return 0; }
     virtual CommandResult CmdMessageWindowShow(QENScript& /*script*/, bool /*show*/) { return 0; }
     virtual CommandResult CmdMessageArea(QENScript&, int32_t /*l*/, int32_t /*t*/, int32_t /*r*/, int32_t /*b*/) { return 0; }
-    virtual CommandResult CmdMessageFrame(QENScript&, const CommandRecord&) { return 0; }
+    virtual CommandResult CmdMessageFrame(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdMessageFont(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdMessageColours(QENScript&, const CommandRecord&) { return 0; }
     virtual CommandResult CmdMessageInset(QENScript&, bool /*copy*/, int32_t, int32_t, int32_t, int32_t) { return 0; }

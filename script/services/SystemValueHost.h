@@ -9,6 +9,9 @@
 // it answers what a game sees on an empty stage (no picture, no clicks,
 // nothing typed). The main window derives from it and overrides what it knows.
 #include <cstdint>
+#include <string_view>
+
+#include "script/SaveSlotRecord.h"
 
 namespace qen {
 
@@ -76,6 +79,12 @@ public:
     virtual void SetReadCount(int32_t /*row*/, int32_t /*position*/, int32_t /*count*/) {}
     // Bits per read counter (1, 2, 4 or 8); 0 without a read-flag table.
     virtual int32_t ReadFlagCounterWidth() { return 0; }
+    // A new main script with a row loads that row's counters; one without a
+    // row writes the cached ones back.
+    virtual void LoadReadFlagBlock(int32_t /*row*/) {}
+    virtual void FlushReadFlags() {}
+    // The access-count record: one more use of a resource.
+    virtual void IncrementAccessCount(const FileRefBytes& /*ref*/, std::string_view /*name*/) {}
 
     // Stage layers by index: 0 background, 1 overlay 1, 2 overlay 2.
     virtual LayerGeometry Layer(int /*index*/) { return {}; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "data/BoundedFormat.h"
@@ -102,6 +103,61 @@ TEST(BoundedFormat, OutputStaysInsideTheBound) {
     std::string out;
     ASSERT_TRUE(BoundedFormat("%-10000d", one, 1023, out));
     EXPECT_EQ(out.substr(0, 2), "1 ");
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+// The printf dialect against the C library's own printf, on formats written
+// here (never on data). A "%c" of 0 ends the text, as it ends a C string.
+TEST(BoundedPrintf, AgreesWithTheCLibrary) {
+    const char* formats[] = {"%d", "%i", "%5d|", "%-5d|", "%05d", "%+d", "% d", "%+05d", "%.3d", "%8.3d", "%-8.3d|",
+                             "%.0d", "%u", "%x", "%X", "%#x", "%#X", "%#o", "%o", "%08X", "%#010x", "%hd", "%hu",
+                             "%hhd", "%hhu", "%c", "%3c|", "%-3c|", "[%d%%]", "%.0x", "%#.0o", "%0-5d|", "%+ d"};
+    const int32_t values[] = {0, 1, -1, 42, -42, 65, 255, 65535, 70000, INT32_MAX, INT32_MIN};
+    for (const char* f : formats) {
+        for (const int32_t v : values) {
+            char want[256];
+            std::snprintf(want, sizeof want, f, v);
+            std::string out;
+            const int32_t args[] = {v};
+            ASSERT_TRUE(BoundedPrintf(f, args, 1023, out)) << f;
+            EXPECT_EQ(out, want) << f << " with " << v;
+        }
+    }
+    // Widths and precisions from arguments.
+    for (const int32_t w : {-6, 0, 6}) {
+        char want[64];
+        std::snprintf(want, sizeof want, "%*d|%.*d", w, 7, w, 7);
+        std::string out;
+        const int32_t args[] = {w, 7, w, 7};
+        ASSERT_TRUE(BoundedPrintf("%*d|%.*d", args, 1023, out));
+        EXPECT_EQ(out, want) << w;
+    }
+}
+
+TEST(BoundedPrintf, LongIsThirtyTwoBitsAndMismatchesAreRefused) {
+    std::string out;
+    const int32_t one[] = {-5};
+    ASSERT_TRUE(BoundedPrintf("%ld %lu", std::span<const int32_t>(std::vector<int32_t>{-5, -5}), 1023, out));
+    EXPECT_EQ(out, "-5 4294967291");
+    for (const char* f : {"%s", "%n", "%p", "%f", "%e", "%g", "%lld", "%d %d", "%", "%5", "%q", "%I64d"})
+        EXPECT_FALSE(BoundedPrintf(f, one, 1023, out)) << f;
+}
+
+TEST(BoundedPrintf, OutputStaysInsideTheBound) {
+    const int32_t one[] = {1};
+    for (const char* f : {"%100000d", "%-100000d", "%0100000d", "%.100000d", "%99999999999999999999d"}) {
+        std::string out;
+        EXPECT_TRUE(BoundedPrintf(f, one, 1023, out)) << f;
+        EXPECT_EQ(out.size(), 1023u) << f;
+    }
+    std::string out;
+    EXPECT_TRUE(BoundedPrintf("abcdef%d", one, 4, out));
+    EXPECT_EQ(out, "abcd");
 }
 
 }  // namespace

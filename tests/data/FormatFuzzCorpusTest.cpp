@@ -31,6 +31,7 @@ TEST(FormatFuzzCorpus, WritesSeedsAndReplaysThem) {
     WriteSeed(folder, "mixed", 0x0A, 40, "%d%s%d%s%%");
     WriteSeed(folder, "hostile", 0x01, 1023, "%n %p %f %10000d %99999999999d %9:s %");
     WriteSeed(folder, "tiny-bound", 0x00, 3, "%100d");
+    WriteSeed(folder, "printf", 0x00, 1023, "%+05d %#x %-8.3X| %hhd %hu %c %o %*.*d %%");
 
     const fs::path target = fs::path(QEN_BINARY_DIR) / "fuzz_format";
     if (!fs::exists(target)) GTEST_SKIP() << "fuzz target not built";

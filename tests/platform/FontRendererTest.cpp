@@ -184,5 +184,33 @@ TEST_F(FontRenderer, PrivateFontsComeFromFiles) {
     EXPECT_FALSE(RemovePrivateFont(folder / "private.ttf"));
 }
 
+TEST_F(FontRenderer, OneBitInkMatchesTheInkOfOtherFormats) {
+    // The same line at every bit offset, hanging over either edge, plain and
+    // bold, black and white ink: 1-bit rows get exactly the pixels a 32-bit
+    // picture gets.
+    const std::string text = Sjis("Wg漢字あ、");
+    for (TFontStyles style : {TFontStyles(0), TFontStyles(fsBold)})
+        for (TColor colour : {clBlack, clWhite})
+            for (int32_t x = -20; x < 12; x += 3) {
+                TFont font = FontOf("ＭＳ Ｐゴシック", -17, style);
+                font.Color = colour;
+                TBitmap mono(70, 24, pf1bit), full(70, 24, pf32bit);
+                const TColor paper = colour == clBlack ? clWhite : clBlack;
+                for (TBitmap* b : {&mono, &full}) {
+                    b->Canvas()->Brush.Color = paper;
+                    b->Canvas()->FillRect(Rect(0, 0, 70, 24));
+                    DrawTextInk(*b, font, x, 2, text);
+                }
+                int inked = 0;
+                for (int32_t py = 0; py < 24; ++py)
+                    for (int32_t px = 0; px < 70; ++px) {
+                        const bool ink = full.Canvas()->Pixel(px, py) == colour;
+                        ASSERT_EQ(mono.Canvas()->Pixel(px, py) == colour, ink) << px << "," << py << " x " << x;
+                        inked += ink;
+                    }
+                EXPECT_GT(inked, 20) << x;
+            }
+}
+
 }  // namespace
 }  // namespace qen

@@ -284,5 +284,21 @@ TEST(TCanvas, PixelsReadAndWriteColourValues) {
     b.Canvas()->SetPixel(-1, 0, clWhite);  // ignored
 }
 
+TEST(FillRaw, OneBitRowsMatchPixelByPixelWrites) {
+    // Every start and length over three bytes, both values, on a random row:
+    // the bits outside the span keep their values.
+    std::mt19937 random(7);
+    for (uint32_t value : {0u, 1u})
+        for (int32_t x0 = 0; x0 < 24; ++x0)
+            for (int32_t n = 0; x0 + n <= 24; ++n) {
+                uint8_t fast[3], slow[3];
+                for (uint8_t& b : fast) b = uint8_t(random());
+                std::memcpy(slow, fast, 3);
+                FillRaw(fast, pf1bit, x0, n, value);
+                for (int32_t x = x0; x < x0 + n; ++x) WriteRaw(slow, pf1bit, x, value);
+                ASSERT_EQ(std::memcmp(fast, slow, 3), 0) << x0 << "+" << n << " value " << value;
+            }
+}
+
 }  // namespace
 }  // namespace qen

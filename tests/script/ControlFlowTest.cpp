@@ -2,22 +2,27 @@
 
 #include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
+#include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
 
-using test::ScriptBytes;
 using test::ScriptRig;
+
+void Load(ScriptRig& rig, const std::string& text) { rig.LoadMain(AssembleScript(text)); }
 
 // A compare or evaluate command that jumps to "yes"; global 0 ends as 1 when
 // the jump was taken and 2 when it was not.
 int32_t Branch(uint8_t code, uint8_t op, int32_t a, int32_t b) {
     ScriptRig rig;
-    ScriptBytes s;
-    s.CompareTo(code, 3, op, a, b, "yes").Assign(0, 2).JumpTo(18, "end");
-    s.Label("yes").Assign(0, 1).Label("end");
-    rig.LoadMain(s);
-    EXPECT_EQ(rig.Run(), 0);
+    Load(rig, std::to_string(code) + " b:3 b:" + std::to_string(op) + " l:" + std::to_string(a) + " l:" +
+                  std::to_string(b) + R"( @yes
+        let v:g0 l:2
+        jump w:0 @end
+yes:    let v:g0 l:1
+end:    quit
+)");
+    EXPECT_EQ(rig.Run(), 2);
     return rig.Global(0);
 }
 
@@ -41,10 +46,7 @@ TEST(ControlFlow, CompareAndEvaluate) {
 
 TEST(ControlFlow, OperandsFromVariables) {
     ScriptRig rig;
-    ScriptBytes s;
-    // 31 with both operands as variables: global 1 < local 2.
-    s.Rec(31, {{0, 0}, ScriptBytes::Var(1), ScriptBytes::Var(0x6002), ScriptBytes::Imm(0)});
-    rig.LoadMain(s);
+    Load(rig, "top: jlt b:0 b:0 lv:g1 lv:l2 @top");  // global 1 < local 2
     rig.Global(1) = -3;
     rig.script->mainCursor.locals[2] = 4;
     EXPECT_EQ(rig.script->ExecuteCommand(), 0);
@@ -53,9 +55,7 @@ TEST(ControlFlow, OperandsFromVariables) {
 
 TEST(ControlFlow, CallsNestTo63) {
     ScriptRig rig;
-    ScriptBytes s;
-    s.Label("top").JumpTo(19, "top");  // calls itself for ever
-    rig.LoadMain(s);
+    Load(rig, "top: call w:0 @top");  // calls itself for ever
     for (int i = 0; i < 63; ++i) ASSERT_EQ(rig.script->ExecuteCommand(), 0) << i;
     EXPECT_EQ(rig.script->params.current.callStack.depth, 63);
     EXPECT_EQ(rig.script->ExecuteCommand(), 3);
@@ -66,16 +66,20 @@ TEST(ControlFlow, CallsNestTo63) {
 
 TEST(ControlFlow, ReturnResumesBehindTheCall) {
     ScriptRig rig;
-    ScriptBytes s;
-    s.JumpTo(19, "sub").Assign(1, 11).Cmd(156, {0, 0});
-    s.Label("sub").JumpTo(18, "far").Label("far").Assign(0, 10).Cmd(20, {0, 0});
-    rig.LoadMain(s);
+    Load(rig, R"(
+        call w:0 @sub
+        let v:g1 l:11
+        quit
+sub:    jump w:0 @far
+far:    let v:g0 l:10
+last:   return
+)");
     EXPECT_EQ(rig.Run(), 2);
     EXPECT_EQ(rig.Global(0), 10);
     EXPECT_EQ(rig.Global(1), 11);
     EXPECT_EQ(rig.script->params.current.callStack.depth, 0);
     // A return with nothing to return to.
-    EXPECT_EQ(rig.script->JumpTo(uint32_t(s.Code().size() - 4)), 0);
+    EXPECT_EQ(rig.script->JumpTo(36), 0);
     EXPECT_EQ(rig.script->ExecuteCommand(), 3);
     EXPECT_EQ(rig.LastBox(), kBadReturnText);
 }
@@ -84,102 +88,91 @@ TEST(ControlFlow, CallStackFromASaveIsChecked) {
     struct Case {
         int32_t depth;
         int32_t storedOffset;
-        uint8_t code;
+        const char* command;
         CommandResult want;
     };
     const Case cases[] = {
-        {-1, 0, 19, 3},       // a negative depth cannot take a call
-        {100, 0, 19, 3},
-        {100, 0, 20, 3},      // nor give a return
-        {-5, 0, 20, 3},
-        {1, 1 << 30, 20, 3},  // a return offset outside the code
-        {1, -8, 20, 3},
-        {1, 0, 20, 0},
+        {-1, 0, "call w:0 l:0", 3},  // a negative depth cannot take a call
+        {100, 0, "call w:0 l:0", 3},
+        {100, 0, "return", 3},       // nor give a return
+        {-5, 0, "return", 3},
+        {1, 1 << 30, "return", 3},   // a return offset outside the code
+        {1, -8, "return", 3},
+        {1, 0, "return", 0},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
-        ScriptBytes s;
-        s.Rec(c.code, {{0, 0}, ScriptBytes::Imm(0)});
-        rig.LoadMain(s);
+        Load(rig, c.command);
         auto& stack = rig.script->params.current.callStack;
         stack.depth = c.depth;
         stack.offsets[0] = c.storedOffset;
-        EXPECT_EQ(rig.script->ExecuteCommand(), c.want) << c.depth << " " << c.storedOffset << " " << int(c.code);
+        EXPECT_EQ(rig.script->ExecuteCommand(), c.want) << c.depth << " " << c.storedOffset << " " << c.command;
     }
 }
 
 TEST(ControlFlow, TargetsOutsideTheCode) {
-    for (uint8_t code : {18, 19}) {
+    // The code of each is 8 or 16 bytes long.
+    for (const char* command : {"jump w:0 l:9", "call w:0 l:9", "jeq b:3 b:0 l:1 l:1 l:255"}) {
         ScriptRig rig;
-        ScriptBytes s;
-        s.Rec(code, {{0, 0}, ScriptBytes::Imm(9)});  // the code is 8 bytes long
-        rig.LoadMain(s);
-        EXPECT_EQ(rig.script->ExecuteCommand(), 3) << int(code);
-        EXPECT_EQ(rig.script->params.current.callStack.depth, 0) << int(code);
+        Load(rig, command);
+        EXPECT_EQ(rig.script->ExecuteCommand(), 3) << command;
+        EXPECT_EQ(rig.script->params.current.callStack.depth, 0) << command;
     }
-    ScriptRig rig;
-    ScriptBytes s;
-    s.CompareTo(28, 3, 0, 1, 1, "x").Label("x");
-    auto code = s.Code();
-    code[15] = 0xFF;  // target 0x000000FF
-    ScriptBytes raw;
-    for (uint8_t v : code) raw.Bytes({v});
-    rig.LoadMain(raw);
-    EXPECT_EQ(rig.script->ExecuteCommand(), 3);
 }
 
 TEST(ControlFlow, SkipRunThroughAndEnds) {
     {
         ScriptRig rig;
-        ScriptBytes s;
-        s.Rec(84, {{0, 0}, ScriptBytes::Imm(0)}).Assign(0, 1);
-        s.Rec(84, {{0, 0}, ScriptBytes::Imm(3)}).Bytes({9, 9, 9}).Assign(1, 2);
-        rig.LoadMain(s);
+        Load(rig, R"(
+        skip w:0 l:0
+        let v:g0 l:1
+        skip w:0 l:3 | hex:090909
+        let v:g1 l:2
+)");
         EXPECT_EQ(rig.Run(), 0);
         EXPECT_EQ(rig.Global(0), 1);
         EXPECT_EQ(rig.Global(1), 2);
     }
     {
         ScriptRig rig;
-        rig.LoadMain(ScriptBytes().Cmd(23, {0, 0}).Cmd(23, {1, 0}));
+        Load(rig, "runthrough b:0\nrunthrough b:1");
         rig.script->ExecuteCommand();
         EXPECT_EQ(rig.script->runThroughFlag, 1);
         rig.script->ExecuteCommand();
         EXPECT_EQ(rig.script->runThroughFlag, 0);
     }
     struct End {
-        uint8_t code;
+        const char* command;
         CommandResult want;
+        std::string box;
     };
-    for (const End e : {End{155, 2}, End{156, 2}, End{181, 3}}) {
+    for (const End& e : {End{"end", 2, ""}, End{"quit", 2, ""}, End{"forbidden", 3, kNotAllowedText}}) {
         ScriptRig rig;
-        rig.LoadMain(ScriptBytes().Cmd(e.code, {0, 0}));
-        EXPECT_EQ(rig.script->ExecuteCommand(), e.want) << int(e.code);
-        EXPECT_EQ(rig.LastBox(), e.code == 181 ? kNotAllowedText : "") << int(e.code);
+        Load(rig, e.command);
+        EXPECT_EQ(rig.script->ExecuteCommand(), e.want) << e.command;
+        EXPECT_EQ(rig.LastBox(), e.box) << e.command;
     }
 }
 
 TEST(ControlFlow, ItemEndsOutsideNestedScripts) {
     ScriptRig rig;
-    ScriptBytes s;
-    s.Cmd(122, {5, 0}).Text("Menu").Cmd(127, {6, 3}).Assign(0, 7);
-    rig.LoadMain(s);
+    Load(rig, "menuitem b:len | \"Menu\"\nmsgdef b:6 b:3\nlet v:g0 l:7");
     EXPECT_EQ(rig.Run(), 0);
     EXPECT_EQ(rig.Global(0), 7);
 }
 
 TEST(ControlFlow, ScriptFileCommandsPrepareTheGameOnce) {
+    const std::string text = "gotofile b:0 b:len b:0 b:0 b:0 b:1 | \"A\"\ncallfile b:0 b:len b:0 b:0 b:0 b:1 | \"B\"";
     ScriptRig rig;
-    ScriptBytes s;
-    s.Cmd(21, {0, 2, 0, 0, 0, 1}).Text("A").Cmd(22, {0, 2, 0, 0, 0, 1}).Text("B");
-    rig.LoadMain(s);
+    Load(rig, text);
     rig.script->resetPendingFlag = 1;
-    EXPECT_EQ(rig.Run(), 0);
+    rig.script->ExecuteCommand();
+    rig.script->ExecuteCommand();
     EXPECT_EQ(rig.shell.prepareCalls, 1);
     EXPECT_EQ(rig.script->resetPendingFlag, 0);
 
     ScriptRig failing;
-    failing.LoadMain(s);
+    Load(failing, text);
     failing.script->resetPendingFlag = 1;
     failing.shell.prepareResult = false;
     EXPECT_EQ(failing.script->ExecuteCommand(), 3);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/script/ScriptRig.h"
+#include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
 
-using test::ScriptBytes;
 using test::ScriptRig;
 
 constexpr int32_t kClickWait = 0x100000E;
@@ -15,10 +15,10 @@ constexpr int32_t kLogView = 0x1000018;
 
 // Ten commands: each a message command (code 13, "clear the message") whose
 // result comes from the test's queue.
-ScriptBytes TenCommands() {
-    ScriptBytes s;
-    for (int i = 0; i < 10; ++i) s.Cmd(13, {0, 0});
-    return s;
+std::vector<uint8_t> TenCommands() {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "msgclear\n";
+    return AssembleScript(text);
 }
 
 TEST(RunStep, States) {
@@ -71,7 +71,7 @@ TEST(RunStep, States) {
 
 TEST(RunStep, StepsFadesInChannelOrder) {
     ScriptRig rig;
-    rig.LoadMain(ScriptBytes().Cmd(13, {0, 0}).Cmd(13, {0, 0}));
+    rig.LoadMain(AssembleScript("msgclear\nmsgclear"));
     rig.messages.results = {0, kTyping};
     rig.media.mask = 0b1101;                 // channels 1, 3 and 4
     rig.media.endingChannelBits = 0b0100;    // channel 3's fade ends on the first step

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
+#include "data/QenFileReadUnit.h"
 #include "platform/FileSystem.h"
-#include "script/QenFileScriptSource.h"
+#include "shell/QenFileScriptSource.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/PackWriter.h"

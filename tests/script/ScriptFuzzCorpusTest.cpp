@@ -49,6 +49,22 @@ first:  msgtracked w:len l:7 b:0 next | "a"
         msgtracked w:len l:8 b:0 next | "b"
         jump w:0 @first
 )"));
+    // Menu items, body items and the special item, calls and jumps between
+    // script files (the fuzz target serves every name it asks for with the
+    // same bytes).
+    WriteSeed(folder, "nested", AssembleScript(R"(
+        menuitem "Title"
+        menuitem "Call"
+        callfile "Main" 1 g1 l2
+        menuitem "Deep"
+        call @sub
+        msgdef b:6 b:3
+        gotofile "Main" 7
+        msgdef b:6 b:11
+sub:    let g1 1
+        menuitem
+        end
+)"));
     // Every operation code once, with operand bytes that name small values.
     std::string every;
     for (int code = 0; code < 256; ++code)

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "data/Journal.h"
+#include "tests/support/TempFolder.h"
+
 #include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
+#include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
@@ -10,9 +17,7 @@ using test::ScriptBytes;
 using test::ScriptRig;
 
 std::vector<uint8_t> SmallScript(uint8_t version = 1) {
-    ScriptBytes b;
-    b.Assign(0, 7).Assign(1, 8);
-    return b.File(version);
+    return AssembleScript("let v:g0 l:7\nlet v:g1 l:8", version);
 }
 
 TEST(ReadScriptFile, Results) {
@@ -59,19 +64,20 @@ TEST(ReadScriptFile, Results) {
 
 TEST(ReadScriptFile, NamesAndReferences) {
     ScriptRig rig;
-    rig.files.Add("sub\\Scene", SmallScript());
+    rig.files.Add("Scene", SmallScript());
     std::vector<uint8_t> buffer;
     // The extension is replaced; an absolute-path type becomes the scripts
     // type; the name and reference given become the current script's.
     FileRefBytes ref = {0, 0, 5, 255};
-    EXPECT_EQ(rig.script->ReadScriptFile(ref, "sub\\Scene.txt", true, buffer), 0);
-    EXPECT_EQ(rig.files.opened.back(), "sub\\Scene.bsd");
+    EXPECT_EQ(rig.script->ReadScriptFile(ref, "Scene.txt", true, buffer), 0);
+    EXPECT_EQ(rig.files.opened.back(), "Scene.bsd");
     EXPECT_EQ(rig.files.openedTypes.back(), 1);
-    EXPECT_EQ(rig.script->currentScriptName, "sub\\Scene.txt");
+    EXPECT_EQ(rig.script->currentScriptName, "Scene.txt");
     EXPECT_EQ(rig.script->currentScriptFileRef, (FileRefBytes{0, 0, 5, 255}));
 
     // Names that could leave the scripts folder never reach the file layer.
-    for (const char* bad : {"..\\Scene", "sub\\..\\..\\Scene", "\\Scene", "C:\\Scene", "/etc/Scene", ""}) {
+    for (const char* bad : {"..\\Scene", "sub\\..\\..\\Scene", "\\Scene", "C:\\Scene", "/etc/Scene", "",
+                            "sub\\Scene", "sub/Scene", "Scene..", "..", "C:Scene"}) {
         const size_t opens = rig.files.opened.size();
         FileRefBytes r = {0, 0, 0, 1};
         EXPECT_EQ(rig.script->ReadScriptFile(r, bad, false, buffer), -1) << bad;
@@ -79,6 +85,13 @@ TEST(ReadScriptFile, NamesAndReferences) {
     }
     FileRefBytes r = {0, 0, 0, 1};
     EXPECT_EQ(rig.script->ReadScriptFile(r, "Missing", false, buffer), -1);
+
+    // A double-byte character whose second byte has a backslash's value is
+    // part of a plain name: 表 is 0x95 0x5C.
+    const std::string kanji = "\x95\x5c";
+    rig.files.Add(kanji, SmallScript());
+    EXPECT_EQ(rig.script->ReadScriptFile(r, kanji, false, buffer), 0);
+    EXPECT_EQ(rig.files.opened.back(), kanji + ".bsd");
 }
 
 TEST(LoadMenuScript, Results) {
@@ -184,6 +197,47 @@ TEST(FindMessageSerial, WalksTheMainScriptWhateverRuns) {
     EXPECT_EQ(rig.script->FindMessageSerial(13), -1);
     rig.script->messageChainStart = -1;
     EXPECT_EQ(rig.script->FindMessageSerial(0), -1);
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+std::string JournalText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(ScriptLoaderJournal, LoadLines) {
+    test::TempFolder tmp;
+    JournalOpen(tmp.path(), false);
+    ASSERT_TRUE(JournalIsOn());
+    {
+        ScriptRig rig;
+        rig.files.Add("GameMenu", SmallScript());
+        rig.files.Add("GameMenu1", SmallScript(2));
+        rig.files.Add("GameBodyScript", SmallScript(2));
+        EXPECT_EQ(rig.script->LoadMenuScript(0), 0);
+        EXPECT_EQ(rig.script->LoadMenuScript(1), 1);
+        EXPECT_EQ(rig.script->LoadMenuScript(2), 2);
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1);  // version 2: a box, no line
+    }
+    {
+        ScriptRig rig;
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1);
+    }
+    const std::string path = JournalCurrentPath();
+    JournalClose();
+    const std::string text = JournalText(path);
+    const std::string want = "[Menu Script Load \"GameMenu\" Success]\r\n"
+                             "[Menu Script Load \"GameMenu1\" Failed!!]\r\n"
+                             "[Body ErrorScript Load \"GameBodyScript\" Failed!!]\r\n";
+    EXPECT_NE(text.find(want), std::string::npos) << text;
+    EXPECT_EQ(text.find("GameMenu2"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -114,6 +114,16 @@ TEST(StringBufferCommands, LongTextsAreCutAtTheBuffer) {
             {{1, std::string(1022, 'a')}, {2, "\x82\xa0"}});
     EXPECT_EQ(cut.Buffer(9), std::string(1022, 'a') + "\x82");
     EXPECT_EQ(cut.rig.Global(3), 1023) << "the lone lead byte counts as one character";
+
+    // A length field past the buffer (a bad restored slot) never lets an
+    // append write past it.
+    ScriptRig bad;
+    bad.script->SetStringBuffer(4, "abc");
+    bad.script->stringBuffers[4]->setLength(5000);
+    bad.LoadMain(AssembleScript("strjoin b:0xA2 b:0 w:4 w:0 w:0 b:0 b:len | \"B\""));
+    EXPECT_EQ(bad.Run(), 0);
+    EXPECT_EQ(bad.script->stringBuffers[4]->length(), 4u);
+    EXPECT_EQ(std::string(bad.script->StringBufferText(4)), "abcB");
 }
 
 TEST(StringBufferCommands, Format) {
@@ -174,6 +184,37 @@ TEST(StringBufferCommands, Measure) {
          {kInvalidOption}},
     };
     for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+// The definition pass steps over the inline texts of these commands exactly
+// as running them consumes them, in the forms whose texts are inline.
+TEST(StringBufferCommands, DefinitionPassAgrees) {
+    const char* forms[] = {
+        "strset b:0xC1 b:len w:5 w:0 | \"text\"",
+        "strjoin b:0xEB b:1 w:3 w:0 w:0 b:len b:len | \"A\" \"BB\"",
+        "strcmp b:0x81 b:0 v:g7 w:0 w:1 b:0 b:len | \"abc\"",
+        "strformat b:0x80 b:1 w:9 w:len b:0 b:0x01 w:42 | \"%d\"",
+        "strmeasure b:1 b:1 b:1 b:0 b:1 b:0 wle:len(0) v:g10 w:len(0) | \"abc\"",
+        "msgbox b:0x02 b:0x40 w:0 b:0 b:len | \"notice\"",
+        "msgbox b:0x53 b:3 v:g5 b:0 b:len | \"question\"",
+    };
+    for (const char* form : forms) {
+        const std::vector<uint8_t> file = AssembleScript(std::string(form) + "\nlet g0 1");
+        ScriptRig run;
+        run.LoadMain(file);
+        run.script->ExecuteCommand();
+        ScriptRig pass;
+        pass.LoadMain(file);
+        pass.script->StepDefinition(nullptr, nullptr);
+        EXPECT_EQ(run.script->mainCursor.currentOffset, pass.script->mainCursor.currentOffset) << form;
+        EXPECT_TRUE(run.Boxes().empty() || std::string(form).rfind("msgbox", 0) == 0) << form;
+    }
 }
 
 }  // namespace

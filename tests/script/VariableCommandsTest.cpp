@@ -2,23 +2,26 @@
 
 #include "data/Gfsr521.h"
 #include "tests/script/ScriptRig.h"
+#include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
 
-using test::ScriptBytes;
 using test::ScriptRig;
-using B = ScriptBytes;
+
+std::string N(int64_t v) { return std::to_string(v); }
+
+void Load(ScriptRig& rig, const std::string& text) { rig.LoadMain(AssembleScript(text)); }
 
 TEST(VariableCommands, AssignCopyArithmetic) {
     ScriptRig rig;
-    ScriptBytes s;
-    s.Assign(0, 7);                                                   // g0 = 7
-    s.Rec(1, {B::Ref(0x6001), B::Var(0)});                            // l1 = g0
-    s.Rec(2, {B::Byte(kOpMul), B::Byte(0x82), B::Ref(2), {0, 0}, B::Var(0), B::Imm(6)});  // g2 = g0 * 6
-    s.Rec(2, {B::Byte(kOpSub), B::Byte(0x01), B::Var(2), B::Imm(2)});                   // g2 -= 2
-    s.Rec(2, {B::Byte(kOpDiv), B::Byte(0x83), B::Ref(3), {0, 0}, B::Imm(INT32_MIN), B::Imm(-1)});
-    rig.LoadMain(s);
+    Load(rig, R"(
+        let v:g0 l:7
+        copy v:l1 lv:g0
+        calc b:2 b:0x82 v:g2 w:0 lv:g0 l:6            ; g2 = g0 * 6
+        calc b:1 b:0x01 lv:g2 l:2                     ; g2 -= 2
+        calc b:3 b:0x83 v:g3 w:0 l:-2147483648 l:-1   ; INT_MIN / -1
+)");
     EXPECT_EQ(rig.Run(), 0);
     EXPECT_EQ(rig.Global(0), 7);
     EXPECT_EQ(rig.script->mainCursor.locals[1], 7);
@@ -28,11 +31,14 @@ TEST(VariableCommands, AssignCopyArithmetic) {
 
 TEST(VariableCommands, OutOfRangeReferencesStoreNothing) {
     ScriptRig rig;
-    auto before = rig.script->params.current;
-    ScriptBytes s;
-    s.Assign(512, 1).Assign(0x5FFF, 1).Assign(0x6040, 1).Assign(0x7FFF, 1);
-    s.Rec(1, {B::Ref(0), B::Var(600)});
-    rig.LoadMain(s);
+    const auto before = rig.script->params.current;
+    Load(rig, R"(
+        let v:512 l:1
+        let v:0x5FFF l:1
+        let v:0x6040 l:1
+        let v:0x7FFF l:1
+        copy v:g0 lv:600
+)");
     EXPECT_EQ(rig.Run(), 0);
     EXPECT_EQ(rig.Global(0), 0);
     EXPECT_EQ(rig.script->params.current.locals, before.locals);
@@ -59,9 +65,7 @@ TEST(VariableCommands, BitOperations) {
     };
     for (const auto& c : cases) {
         ScriptRig rig;
-        ScriptBytes s;
-        s.Rec(3, {B::Byte(c.sub), B::Byte(3), B::Ref(5), {0, 0}, B::Imm(c.value), B::Imm(c.bit)});
-        rig.LoadMain(s);
+        Load(rig, "bit b:" + N(c.sub) + " b:3 v:g5 w:0 l:" + N(c.value) + " l:" + N(c.bit));
         rig.Global(5) = c.own;
         EXPECT_EQ(rig.script->ExecuteCommand(), 0);
         EXPECT_EQ(rig.Global(5), c.want) << "sub " << int(c.sub) << " value " << c.value << " bit " << c.bit;
@@ -83,11 +87,9 @@ TEST(VariableCommands, FindExtreme) {
     };
     for (const auto& c : cases) {
         ScriptRig rig;
-        ScriptBytes s;
-        std::vector<uint8_t> refs;
-        for (size_t i = 0; i < c.values.size(); ++i) refs.insert(refs.end(), {0, uint8_t(10 + i)});
-        s.Rec(4, {B::Byte(c.maximum ? 0x80 : 0), B::Byte(uint8_t(c.values.size())), {0, 0}, B::Ref(1), refs});
-        rig.LoadMain(s);
+        std::string text = "extreme b:" + N(c.maximum ? 0x80 : 0) + " b:" + N(int64_t(c.values.size())) + " w:0 v:g1";
+        for (size_t i = 0; i < c.values.size(); ++i) text += " v:g" + N(int64_t(10 + i));
+        Load(rig, text);
         rig.Global(1) = 77;
         for (size_t i = 0; i < c.values.size(); ++i) rig.Global(int(10 + i)) = c.values[i];
         EXPECT_EQ(rig.script->ExecuteCommand(), 0);
@@ -100,25 +102,22 @@ TEST(VariableCommands, IndexedVariable) {
     struct Case {
         uint8_t mode;
         int32_t index;
+        const char* operand;  // the target, or the source of mode 0x80
         uint8_t flags;
-        int32_t operand;  // target reference, or the immediate source of 0x80
         int32_t wantTarget, wantEntry2;
     };
     // Table: globals 20, 21, 22 (values 100, 101, 102); target global 5 (= 3).
     const Case cases[] = {
-        {0x40, 1, 0, 5, 101, 102},
-        {0x80, 2, 1, 55, 3, 55},   // writes through the table
-        {0x80, 2, 0, 5, 3, 3},     // the source is the variable named there
-        {kOpAdd, 2, 0, 5, 105, 102},
-        {0x40, 3, 0, 5, 3, 102},   // index = n: nothing happens
-        {0x40, -1, 0, 5, 3, 102},
+        {0x40, 1, "lv:g5", 0, 101, 102},
+        {0x80, 2, "l:55", 1, 3, 55},      // writes through the table
+        {0x80, 2, "lv:g5", 0, 3, 3},      // the source is the variable named there
+        {kOpAdd, 2, "lv:g5", 0, 105, 102},
+        {0x40, 3, "lv:g5", 0, 3, 102},    // index = n: nothing happens
+        {0x40, -1, "lv:g5", 0, 3, 102},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
-        ScriptBytes s;
-        s.Rec(5, {B::Byte(c.flags), B::Byte(0), B::Byte(c.mode), B::Byte(3), B::Ref(7),
-                  c.flags ? B::Imm(c.operand) : B::Var(uint16_t(c.operand)), {0, 20, 0, 21, 0, 22}});
-        rig.LoadMain(s);
+        Load(rig, "indexed b:" + N(c.flags) + " b:0 b:" + N(c.mode) + " b:3 v:g7 " + c.operand + " v:g20 v:g21 v:g22");
         rig.Global(5) = 3;
         rig.Global(7) = c.index;
         rig.Global(20) = 100, rig.Global(21) = 101, rig.Global(22) = 102;
@@ -130,9 +129,9 @@ TEST(VariableCommands, IndexedVariable) {
 
 TEST(VariableCommands, RandomStaysInRange) {
     ScriptRig rig;
-    ScriptBytes s;
-    for (int i = 0; i < 200; ++i) s.Rec(6, {B::Ref(uint16_t(i)), B::Byte(3), {0, 0, 0}, B::Imm(10), B::Imm(3)});
-    rig.LoadMain(s);
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "random v:g" + N(i) + " b:3 w:0 b:0 l:10 l:3\n";
+    Load(rig, text);
     Gfsr521Seed(1234);
     EXPECT_EQ(rig.Run(), 0);
     bool low = false, high = false;
@@ -147,15 +146,13 @@ TEST(VariableCommands, RandomStaysInRange) {
 
 TEST(VariableCommands, SlotInfoAndPacking) {
     ScriptRig rig;
-    ScriptBytes s;
-    s.Rec(134, {B::Byte(2), B::Byte(1), B::Imm(5), B::Var(9)});
     // A count above the eight slot info words writes only those eight.
-    std::vector<uint8_t> many;
-    for (int i = 0; i < 20; ++i) { auto v = B::Imm(i + 1); many.insert(many.end(), v.begin(), v.end()); }
-    s.Rec(134, {B::Byte(20), B::Byte(0xFF), many});
-    s.Rec(140, {B::Byte(0), B::Byte(0), B::Ref(1), {0, 0x0F}, B::Imm(2), B::Imm(3), B::Imm(4), B::Imm(0x1FF)});
-    s.Rec(140, {B::Byte(1), B::Byte(0), B::Ref(2), {0, 0x0F}, B::Imm(2), B::Imm(3), B::Imm(4), B::Imm(0x1FF)});
-    rig.LoadMain(s);
+    std::string many = "slotinfo b:20 b:0xFF";
+    for (int i = 0; i < 20; ++i) many += " l:" + N(i + 1);
+    Load(rig, "slotinfo b:2 b:1 l:5 lv:g9\n" + many + R"(
+        pack b:0 b:0 v:g1 w:0x0F l:2 l:3 l:4 l:0x1FF
+        pack b:1 b:0 v:g2 w:0x0F l:2 l:3 l:4 l:0x1FF
+)");
     rig.Global(9) = 66;
     rig.Global(2) = 9;
     auto& rec = rig.script->params.current;

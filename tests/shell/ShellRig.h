@@ -108,13 +108,14 @@ public:
 
     // The constructor and the create event, as the program entry runs them;
     // params follow "/d <game folder>".
-    TForm1& Start(std::vector<std::string> params = {}) {
+    TForm1& Start(std::vector<std::string> params = {}, const std::string& folder = {}) {
+        const std::string data = folder.empty() ? gameFolder() : folder;
         ProgramArguments args;
         args.exePath = root_ / "bin/qenengine";
         args.startFolder = root_.path();
-        args.params = {"/d", gameFolder()};
+        args.params = {"/d", data};
         args.params.insert(args.params.end(), params.begin(), params.end());
-        form = std::make_unique<TForm1>(app(), args, gameFolder());
+        form = std::make_unique<TForm1>(app(), args, data);
         form->FormCreate();
         return *form;
     }

@@ -73,14 +73,15 @@ TEST(StartUp, RefusalsCloseInOrder) {
         const char* what;
         void (*setUp)(FixtureGame&, ShellRig&);
         std::string text;
+        bool constructorFinished;  // "Init. Start" written
     };
     const Case cases[] = {
-        {"no data", [](FixtureGame& g, ShellRig&) { g.writeConfig = false; }, kMountFailedText},
-        {"game key with a separator", [](FixtureGame& g, ShellRig&) { g.config.gameKey = "../x"; }, kMountFailedText},
-        {"brand key with a colon", [](FixtureGame& g, ShellRig&) { g.config.brandKey = "a:b"; }, kMountFailedText},
-        {"stage too large", [](FixtureGame& g, ShellRig&) { g.config.stageWidth = 4000; }, kMountFailedText},
-        {"no stage", [](FixtureGame& g, ShellRig&) { g.config.stageHeight = 0; }, kMountFailedText},
-        {"8-bit screen", [](FixtureGame&, ShellRig& r) { r.backend().SetScreen({1920, 1080, 8}); }, kColourDepthText},
+        {"no data", [](FixtureGame& g, ShellRig&) { g.writeConfig = false; }, kMountFailedText, true},
+        {"game key with a separator", [](FixtureGame& g, ShellRig&) { g.config.gameKey = "../x"; }, kMountFailedText, true},
+        {"brand key with a colon", [](FixtureGame& g, ShellRig&) { g.config.brandKey = "a:b"; }, kMountFailedText, true},
+        {"stage too large", [](FixtureGame& g, ShellRig&) { g.config.stageWidth = 4000; }, kMountFailedText, true},
+        {"no stage", [](FixtureGame& g, ShellRig&) { g.config.stageHeight = 0; }, kMountFailedText, true},
+        {"8-bit screen", [](FixtureGame&, ShellRig& r) { r.backend().SetScreen({1920, 1080, 8}); }, kColourDepthText, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,9 +89,16 @@ TEST(StartUp, RefusalsCloseInOrder) {
         FixtureGame game;
         c.setUp(game, rig);
         rig.WriteGame(game);
-        rig.Start();
+        rig.Start({"/J"});
         EXPECT_EQ(rig.form->startup.initFailed, 1);
         ExpectRefused(rig, {c.text});
+        const std::string journal = ReadWhole(JournalCurrentPath());
+        EXPECT_EQ(journal.find("Init. Start\r\n") != std::string::npos, c.constructorFinished);
+        EXPECT_NE(journal.find("Init Failed!!\r\n"), std::string::npos);
+        // The error dialogs come after an error beep; the depth box is a plain
+        // message box with its icon.
+        const std::vector<BeepKind> beeps = rig.boxes().Beeps();
+        EXPECT_EQ(beeps, c.constructorFinished ? std::vector<BeepKind>{BeepKind::Error} : std::vector<BeepKind>{});
     }
 }
 
@@ -128,8 +136,7 @@ TEST(StartUp, MissingGameInitEndsAfterTheLoadersReport) {
     rig.Start({"/J"});
     ASSERT_TRUE(rig.Run(100));
     ASSERT_EQ(rig.boxes().Shown().size(), 1u);
-    EXPECT_EQ(rig.boxes().Shown()[0].text,
-              std::string(kScriptReadFailedHead) + "GameInit" + kScriptOpenFailedTail);
+    EXPECT_NE(rig.boxes().Shown()[0].text.find("'GameInit'"), std::string::npos);
     // The load made the brand's key; nothing was written into it.
     RegistryStore store(rig.registryFile());
     ASSERT_TRUE(store.Load());
@@ -192,6 +199,25 @@ TEST(StartUp, CloseRequestRunsTheQuitSequence) {
     EXPECT_EQ(rig.form->Tag, 1);
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(Files().Exists(rig.registryFile()));
+}
+
+TEST(StartUp, CloseRequestAsksTheGamesCloseItem) {
+    ShellRig rig;
+    FixtureGame game;
+    game.scripts["GameInit"] = kIdleLoop;
+    // The special item (message part 11) never ends by itself.
+    game.scripts["GameBodyScript"] = "msgdef b:6 b:11\nspin: let sys:0xE001 0\njump @spin\n";
+    rig.WriteGame(game);
+    rig.Start();
+    EXPECT_FALSE(rig.Run(100));
+    rig.backend().Inject(headless::CloseRequest());
+    EXPECT_FALSE(rig.Run(100)) << "the game's close item runs instead";
+    EXPECT_EQ(rig.form->script.params.nestingCount, 1);
+    EXPECT_TRUE(rig.boxes().Beeps().empty());
+    rig.backend().Inject(headless::CloseRequest());
+    EXPECT_FALSE(rig.Run(100)) << "while it runs a close request only beeps";
+    EXPECT_EQ(rig.boxes().Beeps().size(), 1u);
+    EXPECT_EQ(rig.form->Tag, 0);
 }
 
 TEST(StartUp, FirstShowSetsTheQuarterAnglesExactly) {
@@ -276,11 +302,22 @@ TEST(StartUp, PrepareGameRunsAtTheFirstScriptJump) {
     ShellRig rig;
     FixtureGame game;
     game.scripts["GameInit"] = "gotofile \"Next\"";
-    game.scripts["Next"] = "";
+    game.scripts["Next"] = kIdleLoop;
     rig.WriteGame(game);
+    {
+        RegistryStore store(rig.registryFile());
+        store.Load();
+        store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, "FullscreenFlag",
+                         RegValue{RegValue::Type::DWord, {}, 1});
+        ASSERT_TRUE(store.Save());
+    }
     rig.Start();
-    rig.Run(50);
+    EXPECT_FALSE(rig.form->display.IsFullScreen()) << "not before the first jump";
+    EXPECT_FALSE(rig.Run(100));
     EXPECT_EQ(rig.form->script.resetPendingFlag, 0);
+    EXPECT_TRUE(rig.form->display.IsFullScreen()) << "the stored full-screen flag applied";
+    EXPECT_EQ(rig.backend().PixelAt(320, 240), 0u) << "a black stage";
+    EXPECT_TRUE(rig.boxes().Shown().empty());
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ private:
     std::vector<InlineLengthField> fields_;
 };
 
+// A text operand is inline only when its direct and inline flags are both
+// set; otherwise its length byte means nothing.
+
 // Typing phrases: up to four phrases, each a reading and a display text
 // unless its bit says it comes from a string buffer.
 void TypingPhraseFields(FieldList& f) {
@@ -50,6 +53,16 @@ void FormatFields(FieldList& f) {
     f.Add(6, 2);
 }
 
+// Text measuring: the operands that are inline texts (text, direct and
+// inline bits all set), their 15-bit fields the lengths.
+void MeasureFields(FieldList& f) {
+    const size_t count = (f.Byte(6) & 0x0F) <= 8 ? (f.Byte(6) & 0x0F) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned bit = 1u << i;
+        if ((f.Byte(4) & bit) && (f.Byte(3) & bit) && (f.Byte(2) & bit)) f.Add(12 + 2 * i, 2, 0x7FFF);
+    }
+}
+
 }  // namespace
 
 std::vector<InlineLengthField> InlineLengthFields(std::span<const uint8_t> record) {
@@ -61,9 +74,11 @@ std::vector<InlineLengthField> InlineLengthFields(std::span<const uint8_t> recor
             // bit 14 set: the text comes from a string buffer
             if (!(f.Byte(2) & 0x40)) f.Add(2, 2, 0x3FFF);
             break;
-        case 21: case 22: case 39: case 48: case 53: case 59: case 81: case 88: case 96:
+        case 21: case 22: case 48: case 53: case 59: case 81: case 96:
             f.Add(3);
             break;
+        case 39: if (!(sub & 0x80)) f.Add(3); break;
+        case 88: if ((sub & 0x41) == 0x41) f.Add(3); break;
         case 42: if (sub == 2) f.Add(6); break;
         case 46: if (sub == 0) f.Add(11); break;
         case 49: if (sub == 0x71 || sub == 0x72) f.Add(3); break;
@@ -77,7 +92,7 @@ std::vector<InlineLengthField> InlineLengthFields(std::span<const uint8_t> recor
             else if (sub <= 4) f.Add(3);
             break;
         case 75:
-            if (sub == 6) f.Add(5);
+            if (sub == 6 && (f.Byte(3) & 0x81) == 0x81) f.Add(5);
             else if (sub == 18) f.Add(3);
             break;
         case 79: TypingPhraseFields(f); break;
@@ -89,10 +104,18 @@ std::vector<InlineLengthField> InlineLengthFields(std::span<const uint8_t> recor
             break;
         case 83: if (!(sub & 0x80)) f.Add(3); break;
         case 84: f.Add(4, 4); break;
-        case 89: f.Add(10); f.Add(11); break;
-        case 90: case 97: f.Add(11); break;
+        case 89:
+            if ((sub & 0x41) == 0x41) f.Add(10);
+            if ((sub & 0x22) == 0x22) f.Add(11);
+            break;
+        case 90:
+            // Text B, then text A, one length byte for both.
+            if ((sub & 0x42) == 0x42) f.Add(11);
+            if ((sub & 0x81) == 0x81) f.Add(11);
+            break;
+        case 97: f.Add(11); break;
         case 92: FormatFields(f); break;
-        case 93: f.Add(8, 2, 0xFFFFFFFF, true); break;
+        case 93: MeasureFields(f); break;
         case 98: f.Add(14); break;
         case 103: f.Add(6); break;
         case 105: if (sub == 7) f.Add(19); break;
@@ -105,8 +128,8 @@ std::vector<InlineLengthField> InlineLengthFields(std::span<const uint8_t> recor
             else if (sub == 5 || sub == 7 || sub == 8) f.Add(19);
             break;
         case 128:
-            if ((sub & 0xC0) == 0 && !(f.Byte(3) & 0x80)) f.Add(7);
-            else if ((sub & 0xC0) == 0x40 && !(sub & 0x20)) f.Add(7);
+            if ((sub & 0xC0) == 0 && (f.Byte(3) & 0xC0) == 0x40) f.Add(7);
+            else if ((sub & 0xC0) == 0x40 && (sub & 0x30) == 0x10) f.Add(7);
             break;
         case 132:
             if (sub == 135) f.Add(5);

@@ -19,7 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "script/InlineData.h"
-#include "script/QenFileScriptSource.h"
+#include "shell/QenFileScriptSource.h"
 #include "script/ScriptFile.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/ScriptAssembler.h"

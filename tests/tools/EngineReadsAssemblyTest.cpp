@@ -95,14 +95,6 @@ TEST(EngineReadsAssembly, InlineLengthsAgreeWithTheEngineTable) {
             uint64_t ours = 0;
             for (const auto& f : InlineLengthFields(rec)) ours += f.Read(rec);
             const uint32_t engine = InlineDataLength(CommandRecord{rec.data(), uint32_t(rec.size())});
-            if (op == 92) {
-                // The format command also consumes its inline text arguments
-                // when it runs; the engine's table (the definition pass's)
-                // counts the format text alone.
-                EXPECT_LE(engine, ours);
-                EXPECT_EQ(engine, rec.size() >= 8 ? ReadBE16(&rec[6]) : 0u);
-                continue;
-            }
             ASSERT_EQ(ours, engine) << "opcode " << op << " record " << ::testing::PrintToString(rec);
             ++checked;
         }

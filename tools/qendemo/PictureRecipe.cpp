@@ -250,12 +250,15 @@ void Draw(Plane& p, const RecipeStep& s, int channels) {
     } else if (s.shape == "waves") {
         // Rows half a radius apart, every other row shifted by a radius; each
         // scale four bands from the outside in, later rows over earlier ones.
+        // Only the scales that reach the visible part are drawn.
         const Span r = Clip(p, a[0], a[1], a[2], a[3]);
-        const double radius = double(a[4]);
-        for (int64_t row = 0; double(a[1]) + double(row) * radius / 2 - radius < double(a[1] + a[3]); ++row) {
-            const double cy = double(a[1]) + double(row) * radius / 2;
-            for (double cx = double(a[0]) - 2 * radius + (row % 2 ? radius : 0); cx - radius < double(a[0] + a[2]);
-                 cx += 2 * radius)
+        const double radius = double(a[4]), step = radius / 2;
+        const int64_t firstRow = std::max<int64_t>(0, int64_t(std::floor((r.y0 - a[1] - radius) / step)));
+        for (int64_t row = firstRow; double(a[1]) + double(row) * step - radius < r.y1; ++row) {
+            const double cy = double(a[1]) + double(row) * step;
+            const double x0 = double(a[0]) + (row % 2 ? radius : 0);
+            const double skip = std::max(0.0, std::floor((r.x0 - radius - x0) / (2 * radius)));
+            for (double cx = x0 - 2 * radius + skip * 2 * radius; cx - radius < r.x1; cx += 2 * radius)
                 for (int band = 0; band < 4; ++band)
                     Round(p, r, cx, cy, radius * (4 - band) / 4, 0, band % 2 ? a[6] : a[5]);
         }

@@ -1,0 +1,112 @@
+// The bundled demo game played headless from start to end, built from demo/
+// by tools/qendemo: which input ends each wait, and what its pictures leave
+// in the layers and on the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "graphics/StageSurfaces.h"
+#include "platform/FileSystem.h"
+#include "platform/VirtualKeys.h"
+#include "shell/WaitCodes.h"
+#include "tests/shell/ShellRig.h"
+
+namespace qen {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ShellRig;
+
+const std::string kTool = std::string(QEN_BINARY_DIR) + "/qendemo";
+
+// Builds the demo so that the rig's game folder holds the archive, or only
+// the loose "Top" tree.
+bool BuildDemoInto(ShellRig& rig, bool packed) {
+    std::error_code ec;
+    fs::current_path(rig.root().path(), ec);  // the engine leaves the working folder in a game folder
+    const std::string out = rig.root() / (packed ? "game" : "built");
+    const std::string command = "\"" + kTool + "\" \"" + QEN_SOURCE_DIR + "/demo\" \"" + out + "\" >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    if (!packed) fs::rename(out + "/loose/Top", rig.gameFolder() + "/Top", ec);
+    NoteFileSystemChange();
+    return !ec;
+}
+
+uint32_t Rgb(const TBitmap& b, int x, int y) {
+    const uint8_t* p = b.ScanLine(y) + x * (BitsPerPixel(b.PixelFormat()) / 8);
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+struct Ending {
+    bool packed;
+    bool byKey;  // Escape, else a click
+};
+
+class DemoRun : public testing::TestWithParam<Ending> {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
+    }
+};
+
+// "GameInit": the title waits for a mouse button, the second picture for a
+// button or a key, and then the game ends through the quit sequence.
+TEST_P(DemoRun, TitleClickSecondPictureEnd) {
+    const Ending e = GetParam();
+    ShellRig rig;
+    ASSERT_TRUE(BuildDemoInto(rig, e.packed));
+    rig.Start();
+    EXPECT_FALSE(rig.Run(500));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_TRUE(rig.backend().WindowOpen());
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    ASSERT_TRUE(rig.form->script.stage);
+    const StageSurfaces& stage = *rig.form->script.stage;
+    EXPECT_EQ(Rgb(*stage.BackImage, 560, 190), 0xF4E3B0u);  // the title's moon in the background layer
+    // The update has no transition: the screen shows it at once.
+    EXPECT_EQ(rig.backend().Frame().Width(), 800);
+    EXPECT_EQ(rig.backend().Frame().Height(), 600);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+
+    // A key or a move does not end the title's wait; a click does.
+    rig.backend().Inject(headless::MouseMove(300, 300));
+    rig.backend().Inject(headless::KeyStroke(VK_SPACE));
+    EXPECT_FALSE(rig.Run(500));
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(500));
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
+    EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
+    // The emblem in overlay 2, centred at three quarters of the width with its
+    // bottom on the stage's; its 1-bit mask became the layer's opacities.
+    EXPECT_EQ(stage.Overlay2DestRect, Rect(480, 360, 720, 600));
+    ASSERT_EQ(stage.OverlayImage2->Width(), 240);
+    EXPECT_EQ(Rgb(*stage.OverlayImage2, 120, 120), 0x8A5A1Au);
+    ASSERT_EQ(stage.OverlayMaskImage2->PixelFormat(), pf8bit);
+    EXPECT_EQ(stage.OverlayMaskImage2->ScanLine(120)[120], 255);
+    EXPECT_EQ(stage.OverlayMaskImage2->ScanLine(2)[2], 0);  // a corner stays open
+    // On the screen: the emblem's centre, and beside its open corner the sky.
+    EXPECT_EQ(rig.backend().PixelAt(600, 480), 0x8A5A1Au);
+    EXPECT_EQ(rig.backend().PixelAt(482, 362), rig.backend().PixelAt(478, 362));
+
+    if (e.byKey)
+        rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
+    else
+        rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_TRUE(rig.Run(500));
+    EXPECT_EQ(rig.form->Tag, 1);
+    EXPECT_EQ(rig.form->script.waitState, 2);
+    EXPECT_TRUE(rig.boxes().Shown().empty());
+    EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoRun, testing::Values(Ending{true, true}, Ending{false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.packed ? "Packed" : "Loose") +
+                                    (info.param.byKey ? "EndedByEscape" : "EndedByClick");
+                         });
+
+}  // namespace
+}  // namespace qen
