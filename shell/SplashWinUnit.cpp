@@ -18,6 +18,9 @@ namespace {
 
 constexpr int32_t kTextLineHeight = 12;
 constexpr int32_t kLogoAreaLimit = 240;
+constexpr TColor kOutlineColour = 0xC0C0C0;  // silver
+// ＭＳ Ｐゴシック
+constexpr char kSplashFontFace[] = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";
 
 void FillBlack(TBitmap& b) {
     for (int32_t y = 0; y < b.Height(); ++y) std::fill_n(b.ScanLine(y), b.RowBytes(), uint8_t(0));
@@ -191,7 +194,11 @@ bool TSplash::BlendLogo(TBitmap& destination, TRect d, const TBitmap& mask, TRec
 void TSplash::Compose(TBitmap& out) {
     out.SetSize(kClientWidth, kClientHeight);
     for (int32_t y = 0; y < kClientHeight; ++y) std::copy_n(capture_.ScanLine(y), size_t(kClientWidth) * 4, out.ScanLine(y));
-    if (logo_.Empty() || work_.Empty()) return;
+    if (!logo_.Empty() && !work_.Empty()) ComposeLogo(out);
+    if (!text_.empty()) DrawText(out);
+}
+
+void TSplash::ComposeLogo(TBitmap& out) {
     // The logo area: the part of the screen copy under it, the logo over it.
     FillBlack(work_);
     const TRect area = Bounds(0, 0, paintBox_.Width(), paintBox_.Height());
@@ -206,6 +213,21 @@ void TSplash::Compose(TBitmap& out) {
             std::copy_n(work_.ScanLine(y) + 4 * x, 4, out.ScanLine(oy) + 4 * ox);
         }
     }
+}
+
+void TSplash::DrawText(TBitmap& out) const {
+    // The text centred on its line: four silver copies one pixel up, down,
+    // left and right, then the black text over them.
+    TCanvas& canvas = *out.Canvas();
+    canvas.Font.Name = kSplashFontFace;
+    canvas.Font.Height = -kTextLineHeight;
+    const int32_t x = label_.Left + (label_.Width() - canvas.TextWidth(text_)) / 2;
+    const int32_t y = label_.Top;
+    canvas.Font.Color = kOutlineColour;
+    const TPoint offsets[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const TPoint& o : offsets) canvas.TextOut(x + o.x, y + o.y, text_);
+    canvas.Font.Color = clBlack;
+    canvas.TextOut(x, y, text_);
 }
 
 void TSplash::ShowOn(Backend& backend) {

@@ -58,6 +58,8 @@ private:
     void LoadFromPack(const std::string& packPath);
     void LoadLoose(const std::string& folder);
     void CentrePaintBox();
+    void ComposeLogo(TBitmap& out);
+    void DrawText(TBitmap& out) const;
 
     TBitmap work_;
     TBitmap logo_;

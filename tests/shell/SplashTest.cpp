@@ -116,6 +116,17 @@ TEST(Splash, LooseLogoMaskAndText) {
     const TRect box = splash.PaintBoxBounds();
     EXPECT_EQ(frame.ScanLine(box.Top + 5)[4 * (box.Left + 5)], 200) << "opaque part of the logo";
     EXPECT_EQ(frame.ScanLine(box.Top + 50)[4 * (box.Left + 90)], 0) << "the screen copy behind";
+    // The text's silver outline on its line, nothing of it elsewhere.
+    auto silver = [&](const TRect& r) {
+        int n = 0;
+        for (int32_t y = std::max(r.Top, 0); y < std::min(r.Bottom, frame.Height()); ++y)
+            for (int32_t x = std::max(r.Left, 0); x < std::min(r.Right, frame.Width()); ++x)
+                n += frame.ScanLine(y)[4 * x] == 0xC0 && frame.ScanLine(y)[4 * x + 1] == 0xC0;
+        return n;
+    };
+    const TRect line = splash.LabelBounds();
+    EXPECT_GT(silver(Rect(line.Left, line.Top - 1, line.Right, line.Bottom + 4)), 20);
+    EXPECT_EQ(silver(Rect(0, line.Bottom + 4, 475, 314)), 0);
 }
 
 TEST(Splash, NothingToShowKeepsTheDesignedPlaceAndText) {

@@ -95,6 +95,10 @@ TEST(StartUp, RefusalsCloseInOrder) {
         const std::string journal = ReadWhole(JournalCurrentPath());
         EXPECT_EQ(journal.find("Init. Start\r\n") != std::string::npos, c.constructorFinished);
         EXPECT_NE(journal.find("Init Failed!!\r\n"), std::string::npos);
+        // The error dialogs come after an error beep; the depth box is a plain
+        // message box with its icon.
+        const std::vector<BeepKind> beeps = rig.boxes().Beeps();
+        EXPECT_EQ(beeps, c.constructorFinished ? std::vector<BeepKind>{BeepKind::Error} : std::vector<BeepKind>{});
     }
 }
 
@@ -195,6 +199,25 @@ TEST(StartUp, CloseRequestRunsTheQuitSequence) {
     EXPECT_EQ(rig.form->Tag, 1);
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(Files().Exists(rig.registryFile()));
+}
+
+TEST(StartUp, CloseRequestAsksTheGamesCloseItem) {
+    ShellRig rig;
+    FixtureGame game;
+    game.scripts["GameInit"] = kIdleLoop;
+    // The special item (message part 11) never ends by itself.
+    game.scripts["GameBodyScript"] = "msgdef b:6 b:11\nspin: let sys:0xE001 0\njump @spin\n";
+    rig.WriteGame(game);
+    rig.Start();
+    EXPECT_FALSE(rig.Run(100));
+    rig.backend().Inject(headless::CloseRequest());
+    EXPECT_FALSE(rig.Run(100)) << "the game's close item runs instead";
+    EXPECT_EQ(rig.form->script.params.nestingCount, 1);
+    EXPECT_TRUE(rig.boxes().Beeps().empty());
+    rig.backend().Inject(headless::CloseRequest());
+    EXPECT_FALSE(rig.Run(100)) << "while it runs a close request only beeps";
+    EXPECT_EQ(rig.boxes().Beeps().size(), 1u);
+    EXPECT_EQ(rig.form->Tag, 0);
 }
 
 TEST(StartUp, FirstShowSetsTheQuarterAnglesExactly) {

@@ -7,6 +7,7 @@
 
 #include "shell/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
+#include "tests/support/PackWriter.h"
 
 namespace qen {
 namespace {
@@ -214,10 +215,28 @@ TEST(WaitStates, ArrowKeysMoveTheChoiceAndEnterPicks) {
 }
 
 TEST(WaitStates, AltF4IsRefusedOnlyForPackedData) {
-    InputRig r;  // loose data: the key goes on and closes
-    uint16_t key = 0x73;
-    r.f().OnKeyDown(key, ssAlt);
-    EXPECT_EQ(key, 0x73);
+    {
+        InputRig r;  // loose data: the key goes on and closes
+        uint16_t key = 0x73;
+        r.f().OnKeyDown(key, ssAlt);
+        EXPECT_EQ(key, 0x73);
+    }
+    ShellRig rig;
+    FixtureGame game;
+    game.scripts["GameInit"] = kIdleLoop;
+    rig.WriteGame(game);
+    PackWriter writer;
+    ASSERT_TRUE(PackTopTree(rig.gameFolder(), FormatSettings{}, writer));
+    std::vector<uint8_t> pack;
+    ASSERT_TRUE(writer.Build(pack));
+    rig.root().MakeFolder("packed");
+    rig.root().WriteFile("packed/QENDatas.pck", std::string(pack.begin(), pack.end()));
+    rig.Start({}, rig.root() / "packed");
+    EXPECT_FALSE(rig.Run(50));
+    ASSERT_TRUE(rig.form->PackMode());
+    EXPECT_EQ(rig.backend().Caption(), game.config.gameTitle) << "a packed game's caption is its title alone";
+    rig.backend().Inject(headless::KeyDown(0x73, ssAlt));
+    EXPECT_FALSE(rig.Run(50)) << "a packed game closes only through its own quit";
 }
 
 // A sound channel and a movie the test turns on and off.
