@@ -2,6 +2,7 @@
 
 #include "data/ByteSink.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -69,7 +70,73 @@ inline void CopyMatch(uint8_t* out, size_t written, size_t distance, size_t len)
     }
 }
 
+// Copies a match whose source lies wholly inside the output, without a
+// branch on its distance or length: the first four bytes one at a time, the
+// next four from a source moved so that a period shorter than eight repeats,
+// then the rest from a source a whole number of periods at least eight bytes
+// back (any distance of eight or more is its own such source). This is
+// a byte-by-byte copy in effect, so a match may overlap what it produces.
+// Always writes 18 bytes, the longest match.
+struct PeriodStep {
+    int8_t second;  // source of bytes 4..7, from the match's source
+    int8_t rest;    // source of bytes 8.., from the match's source
+};
+constexpr PeriodStep kPeriodSteps[9] = {
+    {0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 8},
+};
+constexpr size_t kMatchCopyWrites = kLzssMaxMatch;
+
+inline void CopyOverlapping(uint8_t* to, size_t distance) {
+    const uint8_t* from = to - distance;
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+    to[3] = from[3];
+    const PeriodStep step = kPeriodSteps[distance < 8 ? distance : 8];
+    std::memcpy(to + 4, from + step.second, 4);
+    const uint8_t* rest = from + step.rest;
+    std::memcpy(to + 8, rest, 8);
+    std::memcpy(to + 16, rest + 8, 2);
+}
+
 bool IsDecodeMode(char mode) { return mode == 'D' || mode == 'd'; }
+
+// The bulk of a memory decode: whole groups while the input holds a full
+// group plus the over-reads below and the destination has room for a full
+// group plus the over-writes, so no item needs a bound check. Literal runs and
+// matches are copied in pieces that may run past the item; the bytes past it
+// are rewritten by the items after it (or lie past the output, inside the
+// destination). Leaves `in` and `written` at the first group it did not decode.
+void DecodeBulk(const uint8_t*& inRef, const uint8_t* end, uint8_t* out, size_t capacity, size_t& writtenRef) {
+    constexpr size_t kGroupIn = 1 + 8 * 2 + 8;  // flag byte, eight matches, a literal piece
+    constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 8 + kMatchCopyWrites;
+    const uint8_t* in = inRef;
+    size_t written = writtenRef;
+    while (size_t(end - in) >= kGroupIn && capacity - written >= kGroupOut) {
+        unsigned flags = *in++;
+        unsigned left = 8;  // items of the group still to come; flags has no bits above them
+        for (;;) {
+            // A run of literals (the flag's low one bits), perhaps empty.
+            const unsigned run = unsigned(std::countr_one(flags));
+            std::memcpy(out + written, in, 8);
+            in += run;
+            written += run;
+            left -= run;
+            if (left == 0) break;
+            // Then a match.
+            flags >>= run + 1;
+            --left;
+            const unsigned i = in[0], j = in[1];
+            in += 2;
+            const size_t distance = MatchDistance(written, i | ((j & 0xF0) << 4));
+            if (distance <= written) [[likely]] CopyOverlapping(out + written, distance);
+            else CopyMatch(out, written, distance, (j & 0x0F) + kLzssMinMatch);
+            written += (j & 0x0F) + kLzssMinMatch;
+        }
+    }
+    inRef = in;
+    writtenRef = written;
+}
 
 }  // namespace
 
@@ -80,15 +147,10 @@ LzssResult LzssDecode(std::span<const uint8_t> source, std::span<uint8_t> destin
     const size_t capacity = destination.size();
     size_t written = 0;
 
+    DecodeBulk(in, end, out, capacity, written);
+    // The last groups, item by item with every bound checked.
     while (in < end) {
         unsigned flags = *in++;
-        // Eight literals in a row are common in picture rows: copy them at once.
-        if (flags == 0xFF && end - in >= 8 && capacity - written >= 8) {
-            std::memcpy(out + written, in, 8);
-            in += 8;
-            written += 8;
-            continue;
-        }
         for (int item = 0; item < 8; ++item, flags >>= 1) {
             if (flags & 1) {
                 if (in == end) return {written == capacity ? LzssStatus::Exact : LzssStatus::Short, written};
@@ -103,7 +165,9 @@ LzssResult LzssDecode(std::span<const uint8_t> source, std::span<uint8_t> destin
             const size_t pos = i | ((j & 0xF0) << 4);
             const bool fits = len <= capacity - written;
             if (!fits) len = capacity - written;
-            CopyMatch(out, written, MatchDistance(written, pos), len);
+            const size_t distance = MatchDistance(written, pos);
+            if (distance <= written && capacity - written >= kMatchCopyWrites) CopyOverlapping(out + written, distance);
+            else CopyMatch(out, written, distance, len);
             written += len;
             if (!fits) return {LzssStatus::TooLong, written};
         }

@@ -6,7 +6,9 @@
 // i | ((j & 0xF0) << 4). The stream ends where the input ends.
 //
 // Decoding is bounded: a decode into memory never writes past its destination,
-// and tells an exact fill from a stream that came out short or too long.
+// and tells an exact fill from a stream that came out short or too long. The
+// destination's bytes past the produced length may be overwritten (the fast
+// copies run ahead of the output).
 #include <cstddef>
 #include <cstdint>
 #include <span>

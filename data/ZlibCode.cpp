@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -96,6 +97,26 @@ private:
     z_stream stream_;
 };
 
+// The common case in one step: the whole source offered at once and zlib
+// writing straight into the destination, with no chunk copies and no sliding
+// window. True exactly when the chunked form would succeed, with the same
+// bytes; on false the destination may hold part of the output and the
+// chunked form gives the failure's exact outcome.
+bool InflateAtOnce(uint8_t* destination, size_t capacity, const uint8_t* source, size_t length, size_t& written) {
+    constexpr size_t kMaxStep = std::numeric_limits<uInt>::max();
+    if (capacity > kMaxStep || length > kMaxStep || length == 0) return false;
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (inflateInit_(&stream, kRequestedZlibVersion, int(sizeof(z_stream))) != Z_OK) return false;
+    stream.next_in = const_cast<uint8_t*>(source);
+    stream.avail_in = uInt(length);
+    stream.next_out = destination;
+    stream.avail_out = uInt(capacity);
+    const bool ended = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+    written = capacity - stream.avail_out;
+    return inflateEnd(&stream) == Z_OK && ended;
+}
+
 }  // namespace
 
 bool ZlibCode(char mode, size_t capacity, uint8_t* destination, const uint8_t* source, size_t& length) {
@@ -105,6 +126,11 @@ bool ZlibCode(char mode, size_t capacity, uint8_t* destination, const uint8_t* s
     if ((!source && sourceLength) || (!destination && capacity)) return false;
     ZlibWork* work = ZlibAcquireWork();
     if (!work) return false;
+    if (InflateAtOnce(destination, capacity, source, sourceLength, length)) {
+        ZlibReleaseWork(work);
+        return true;
+    }
+    length = 0;
     const bool ok = ChunkedInflate(*work, destination, capacity, source, sourceLength).Run(length);
     ZlibReleaseWork(work);
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 // zlib block codec: inflates one zlib stream from memory into a bounded memory
-// buffer, feeding zlib in fixed 16 KB chunks.
+// buffer: in one step when it succeeds, else in fixed 16 KB chunks, which
+// give a failure's exact outcome (how much was written).
 #include <cstddef>
 #include <cstdint>
 

@@ -185,7 +185,8 @@ bool Prepare(TBitmap& bitmap, TPixelFormat format, int32_t width, int32_t height
     }
 }
 
-void WriteColourRow(const LadgHeader& h, const uint8_t* row, uint8_t* scan, size_t scanBytes, bool to32) {
+// Rows of every format but 32-bit pixels (see WritePixelRow32).
+void WriteColourRow(const LadgHeader& h, const uint8_t* row, uint8_t* scan, size_t scanBytes) {
     const size_t w = h.width;
     switch (h.Depth()) {
     case 16: {
@@ -201,17 +202,10 @@ void WriteColourRow(const LadgHeader& h, const uint8_t* row, uint8_t* scan, size
         const uint8_t* r = row;
         const uint8_t* g = row + w;
         const uint8_t* b = row + 2 * w;
-        if (to32) {
-            for (size_t j = 0; j < w; ++j) {
-                const uint32_t pixel = (uint32_t(r[j]) << 16) | (uint32_t(g[j]) << 8) | b[j];
-                std::memcpy(scan + 4 * j, &pixel, 4);  // little-endian host: bytes B, G, R, 0
-            }
-        } else {
-            for (size_t j = 0; j < w; ++j) {
-                scan[3 * j] = b[j];
-                scan[3 * j + 1] = g[j];
-                scan[3 * j + 2] = r[j];
-            }
+        for (size_t j = 0; j < w; ++j) {
+            scan[3 * j] = b[j];
+            scan[3 * j + 1] = g[j];
+            scan[3 * j + 2] = r[j];
         }
         break;
     }
@@ -330,6 +324,69 @@ size_t UnpackRun(unsigned kind, const uint8_t* from, size_t left, size_t n, uint
     return made;
 }
 
+#if defined(__SSE2__)
+// Data bytes of a run of n values whose bits are all present.
+inline size_t RunBytes(unsigned kind, size_t n) {
+    switch (kind) {
+    case 0: return (n + 3) / 4;
+    case 1: return (n + 1) / 2;
+    case 2: return (n * 6 + 7) / 8;
+    default: return n;
+    }
+}
+
+// How far the fast form of a run may read past its data and write past its
+// values.
+constexpr size_t kRunOverRead = 16;
+constexpr size_t kRunOverWrite = 32;
+
+// Signed small numbers from their low bits: (v ^ sign) - sign.
+inline __m128i SignExtend(__m128i v, __m128i sign) { return _mm_sub_epi8(_mm_xor_si128(v, sign), sign); }
+
+// A whole run, 16 or 32 values at a time; reads and writes run past it by at
+// most the bounds above.
+void UnpackRunFast(unsigned kind, const uint8_t* from, size_t n, uint8_t* to) {
+    switch (kind) {
+    case 0: {
+        const __m128i three = _mm_set1_epi8(3), sign = _mm_set1_epi8(2);
+        for (size_t k = 0; k < n; k += 32, from += 8, to += 32) {
+            const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+            const __m128i a = _mm_and_si128(_mm_srli_epi16(x, 6), three);
+            const __m128i b = _mm_and_si128(_mm_srli_epi16(x, 4), three);
+            const __m128i c = _mm_and_si128(_mm_srli_epi16(x, 2), three);
+            const __m128i d = _mm_and_si128(x, three);
+            const __m128i ab = _mm_unpacklo_epi8(a, b), cd = _mm_unpacklo_epi8(c, d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), SignExtend(_mm_unpacklo_epi16(ab, cd), sign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), SignExtend(_mm_unpackhi_epi16(ab, cd), sign));
+        }
+        break;
+    }
+    case 1: {
+        const __m128i fifteen = _mm_set1_epi8(15), sign = _mm_set1_epi8(8);
+        for (size_t k = 0; k < n; k += 32, from += 16, to += 32) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), fifteen);
+            const __m128i low = _mm_and_si128(x, fifteen);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), SignExtend(_mm_unpacklo_epi8(high, low), sign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), SignExtend(_mm_unpackhi_epi8(high, low), sign));
+        }
+        break;
+    }
+    case 2:
+        for (size_t k = 0; k < n; k += 4, from += 3, to += 4) {
+            const uint32_t bits = (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
+            const uint32_t four = uint32_t(SixBit(bits >> 18)) | (uint32_t(SixBit(bits >> 12)) << 8) |
+                                  (uint32_t(SixBit(bits >> 6)) << 16) | (uint32_t(SixBit(bits)) << 24);
+            std::memcpy(to, &four, 4);  // little-endian host: the first value lowest
+        }
+        break;
+    default:
+        for (size_t k = 0; k < n; k += 16) std::memcpy(to + k, from + k, 16);
+        break;
+    }
+}
+#endif
+
 }  // namespace
 
 size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t valueCount) {
@@ -339,6 +396,17 @@ size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t va
         if (at == length) return 0;
         const size_t n = size_t(op & 63) + 1;
         if (n > valueCount - count) return 0;
+#if defined(__SSE2__)
+        // Away from the ends of the input and of the values a run is unpacked
+        // whole, in pieces that may run past it.
+        const size_t need = RunBytes(op >> 6, n);
+        if (need + kRunOverRead <= length - at && n + kRunOverWrite <= valueCount - count) {
+            UnpackRunFast(op >> 6, in + at, n, out + count);
+            at += need;
+            count += n;
+            continue;
+        }
+#endif
         size_t used = 0;
         const size_t made = UnpackRun(op >> 6, in + at, length - at, n, out + count, used);
         at += used;
@@ -368,6 +436,110 @@ void RowRunningSum(uint8_t* bytes, size_t length) {
 #endif
     for (i = std::max<size_t>(i, 1); i < length; ++i) bytes[i] = uint8_t(bytes[i] + bytes[i - 1]);
 }
+
+namespace {
+
+#if defined(__SSE2__)
+// The running sum inside 16 bytes, plus the sum so far in every byte of carry.
+inline __m128i RunningSum16(__m128i x, __m128i carry) {
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+    return _mm_add_epi8(x, carry);
+}
+
+// The last byte of x in every byte.
+inline __m128i LastByteEverywhere(__m128i x) {
+    const __m128i high = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
+    return _mm_unpackhi_epi64(high, high);
+}
+#endif
+
+// The sum of n bytes, mod 256: where the running sum over them ends.
+uint8_t ByteTotal(const uint8_t* bytes, size_t n) {
+    size_t i = 0;
+    uint32_t total = 0;
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)),
+                                                 _mm_setzero_si128()));
+    total = uint32_t(_mm_cvtsi128_si32(sums)) + uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; i < n; ++i) total += bytes[i];
+    return uint8_t(total);
+}
+
+// A 24-bit row with all its values as 32-bit pixels 0x00RRGGBB and, when
+// `maskScan` is given, its mask plane, in one pass. With `summed` the row's
+// running sum is undone on the way: it runs through the planes one after
+// another, so each plane starts from the total of the planes before it.
+void WritePixelRow32(const uint8_t* row, size_t w, bool summed, uint8_t* scan, uint8_t* maskScan) {
+    const uint8_t* red = row;
+    const uint8_t* green = row + w;
+    const uint8_t* blue = row + 2 * w;
+    const uint8_t* opacity = row + 3 * w;
+    uint8_t cr = 0, cg = 0, cb = 0, cm = 0;
+    if (summed) {
+        cg = ByteTotal(red, w);
+        cb = uint8_t(cg + ByteTotal(green, w));
+        cm = uint8_t(cb + ByteTotal(blue, w));
+    }
+    size_t j = 0;
+#if defined(__SSE2__)
+    __m128i vr = _mm_set1_epi8(char(cr)), vg = _mm_set1_epi8(char(cg)), vb = _mm_set1_epi8(char(cb)),
+            vm = _mm_set1_epi8(char(cm));
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= w; j += 16) {
+        __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + j));
+        __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + j));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + j));
+        if (summed) {
+            r = RunningSum16(r, vr);
+            g = RunningSum16(g, vg);
+            b = RunningSum16(b, vb);
+            vr = LastByteEverywhere(r);
+            vg = LastByteEverywhere(g);
+            vb = LastByteEverywhere(b);
+        }
+        const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i r0Low = _mm_unpacklo_epi8(r, zero), r0High = _mm_unpackhi_epi8(r, zero);
+        __m128i* to = reinterpret_cast<__m128i*>(scan + 4 * j);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(bgLow, r0Low));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bgLow, r0Low));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bgHigh, r0High));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bgHigh, r0High));
+        if (maskScan) {
+            __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(opacity + j));
+            if (summed) {
+                m = RunningSum16(m, vm);
+                vm = LastByteEverywhere(m);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(maskScan + j), m);
+        }
+    }
+    if (summed && j) {
+        cr = uint8_t(_mm_cvtsi128_si32(vr));
+        cg = uint8_t(_mm_cvtsi128_si32(vg));
+        cb = uint8_t(_mm_cvtsi128_si32(vb));
+        cm = uint8_t(_mm_cvtsi128_si32(vm));
+    }
+#endif
+    for (; j < w; ++j) {
+        uint8_t r = red[j], g = green[j], b = blue[j];
+        if (summed) {
+            r = cr = uint8_t(cr + r);
+            g = cg = uint8_t(cg + g);
+            b = cb = uint8_t(cb + b);
+        }
+        const uint32_t pixel = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        std::memcpy(scan + 4 * j, &pixel, 4);  // little-endian host: bytes B, G, R, 0
+        if (maskScan) maskScan[j] = summed ? (cm = uint8_t(cm + opacity[j])) : opacity[j];
+    }
+}
+
+}  // namespace
 
 void UnscrambleBlock(uint8_t* bytes, size_t length, std::string_view key, uint32_t blockNumber) {
     const size_t m = key.size();
@@ -534,6 +706,7 @@ bool TLADGDecode::DecodeRows(LadgSource& source, const LadgHeader& h, uint64_t r
         return Fail("no row buffers can be had");
     }
 
+    const bool pixels32 = to32 && depth == 24;
     RowStream stream(source, h, rowStart, end, key, block_.get(), work_.get());
     for (int32_t y = 0; y < h.height; ++y) {
         uint8_t rowHead[4];
@@ -563,11 +736,19 @@ bool TLADGDecode::DecodeRows(LadgSource& source, const LadgHeader& h, uint64_t r
             if (length == 0) return Fail("row " + std::to_string(y) + " has broken packed numbers");
             std::swap(row, spare);
         }
-        if ((flags & kLadgRowRunningSum) && length <= valueCount) RowRunningSum(row, length);
+        // A row with all its values has its running sum undone while it is
+        // written out (32-bit pictures); the others here.
+        const bool summed = (flags & kLadgRowRunningSum) && length <= valueCount;
+        const bool sumWhileWriting = summed && pixels32 && length == valueCount;
+        if (summed && !sumWhileWriting) RowRunningSum(row, length);
         // A short row leaves zeros, not the bytes of an earlier row.
         if (length < valueCount) std::memset(row + length, 0, valueCount - length);
 
-        WriteColourRow(h, row, image.ScanLine(y), image.RowBytes(), to32 && depth == 24);
+        if (pixels32) {
+            WritePixelRow32(row, h.width, sumWhileWriting, image.ScanLine(y), maskPlane ? mask->ScanLine(y) : nullptr);
+            continue;
+        }
+        WriteColourRow(h, row, image.ScanLine(y), image.RowBytes());
         if (maskPlane) std::memcpy(mask->ScanLine(y), row + colourValues, h.width);
     }
     position = stream.Position();

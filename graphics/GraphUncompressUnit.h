@@ -87,7 +87,8 @@ struct LadgInfo {
 // Undoes small-number packing: runs of 2-, 4- and 6-bit signed numbers or
 // plain bytes. Stops at the end of the input or when valueCount values are
 // out; gives 0 when an op byte is the last byte or a run would pass
-// valueCount. `out` holds at least valueCount bytes.
+// valueCount. `out` holds at least valueCount bytes; those past the values
+// made may be overwritten.
 size_t UnpackRowDeltas(const uint8_t* in, size_t length, uint8_t* out, size_t valueCount);
 // Each byte after the first becomes itself plus the byte before it, mod 256.
 void RowRunningSum(uint8_t* bytes, size_t length);

@@ -201,6 +201,44 @@ TEST(LzssCode, MemoryAndRingDecodersAgreeOnArbitraryStreams) {
     }
 }
 
+// The memory decoder copies whole groups in pieces that run ahead while the
+// destination has room, and item by item near its end: at every bound, and
+// for matches of every distance (overlapping ones repeating periods of 1 to
+// 17 bytes), it agrees with the ring decoder on status, length and bytes.
+TEST(LzssCode, MemoryAndRingDecodersAgreeAtEveryBound) {
+    std::mt19937 rng(23);
+    std::vector<Bytes> streams;
+    for (size_t period = 1; period <= 17; ++period) {
+        Bytes data;
+        for (int piece = 0; piece < 12; ++piece) {
+            Bytes unit(period);
+            for (auto& b : unit) b = uint8_t(rng());
+            for (size_t k = 0; k < 3 + rng() % 40; ++k) data.push_back(unit[k % period]);
+            for (size_t k = 0; k < rng() % 6; ++k) data.push_back(uint8_t(rng()));
+        }
+        streams.push_back(LzssCompress(data));
+    }
+    streams.push_back(LzssCompress(PictureRows(300, 4, 9)));
+    for (int round = 0; round < 40; ++round) {
+        Bytes stream(200 + rng() % 600);
+        for (auto& b : stream) b = uint8_t(rng() % 3 ? rng() : 0);
+        streams.push_back(stream);
+    }
+    for (size_t s = 0; s < streams.size(); ++s) {
+        const Bytes full = DecodeToSink(streams[s], 1 << 20);
+        std::vector<size_t> bounds = {0, 1, 17, full.size(), full.size() + 1, full.size() + 200};
+        for (size_t back = 1; back <= 40 && back <= full.size(); ++back) bounds.push_back(full.size() - back);
+        for (size_t k = 0; k < 10; ++k) bounds.push_back(rng() % (full.size() + 1));
+        for (size_t bound : bounds) {
+            LzssResult memory, ring;
+            const Bytes viaMemory = DecodeToMemory(streams[s], bound, &memory);
+            const Bytes viaRing = DecodeToSink(streams[s], bound, &ring);
+            ASSERT_EQ(viaMemory, viaRing) << "stream " << s << " bound " << bound;
+            ASSERT_EQ(memory.status, ring.status) << "stream " << s << " bound " << bound;
+        }
+    }
+}
+
 TEST(LzssCode, ClassicEntryPoint) {
     const Bytes data = PictureRows(100, 10, 1);
     const Bytes stream = LzssCompress(data);

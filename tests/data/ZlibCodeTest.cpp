@@ -96,6 +96,23 @@ TEST(ZlibCode, BadStreamsFail) {
     }
 }
 
+// A stream that fails is inflated again chunk by chunk: what it reports as
+// written is what fitted (an overflow) or the whole chunks before a fault.
+TEST(ZlibCode, FailuresReportWhatWasWritten) {
+    const Bytes data = Sample(3 * kZlibChunk + 500);
+    const Bytes stream = Deflate(data);
+    const Outcome overflow = Inflate(stream, data.size() - 1);
+    EXPECT_FALSE(overflow.ok);
+    EXPECT_EQ(overflow.length, data.size() - 1);
+    EXPECT_TRUE(std::equal(overflow.out.begin(), overflow.out.end(), data.begin()));
+
+    const Outcome cut = Inflate(Bytes(stream.begin(), stream.end() - 8), data.size());
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.length % kZlibChunk, 0u);
+    EXPECT_GE(cut.length, 2 * kZlibChunk);
+    EXPECT_TRUE(std::equal(cut.out.begin(), cut.out.begin() + long(cut.length), data.begin()));
+}
+
 TEST(ZlibCode, AcceptsTrailingBytesAndOnlyTheDecodeMode) {
     const Bytes data = Sample(3000);
     Bytes stream = Deflate(data);

@@ -115,6 +115,51 @@ TEST(LadgDecode, RoundTripsEveryDepthMaskAndRowPacking) {
             }
 }
 
+// 32-bit rows undo the running sum while interleaving the planes, sixteen
+// pixels at a time; 24-bit rows take the plain path. Both give the same
+// colours and masks for every width, packing, and for rows whose running sum
+// is not applied (longer than the values) or that come out short.
+TEST(LadgDecode, ThirtyTwoBitRowsMatchTwentyFourBitRows) {
+    std::vector<std::vector<uint8_t>> files;
+    for (int32_t width : {1, 15, 16, 17, 48, 95, 200})
+        for (bool withMask : {false, true})
+            for (LagRows mode : {LagRows::Raw, LagRows::RunningSum, LagRows::SumPacked, LagRows::SumPackedLzss,
+                                 LagRows::Best}) {
+                LagOptions options;
+                options.rows = mode;
+                files.push_back(EncodeLag(MakeImage(24, width, 4, withMask, uint32_t(width)), options));
+            }
+    for (bool withMask : {false, true}) {
+        LagOptions options;
+        options.rows = LagRows::Raw;
+        LagLayout layout = LayOutLag(MakeImage(24, 37, 3, withMask, 5), options);
+        const size_t values = 3 * 37 + (withMask ? 37 : 0);
+        std::vector<uint8_t> longer(values + 20), shorter(values - 23);
+        for (size_t i = 0; i < longer.size(); ++i) longer[i] = uint8_t(i * 13 + 7);
+        for (size_t i = 0; i < shorter.size(); ++i) shorter[i] = uint8_t(i * 5 + 1);
+        layout.stream.clear();
+        AppendLagRow(layout.stream, kLadgRowLzss | kLadgRowRunningSum, LzssCompress(longer));
+        AppendLagRow(layout.stream, kLadgRowRunningSum, shorter);
+        AppendLagRow(layout.stream, kLadgRowPacked | kLadgRowRunningSum, PackSmallNumbers(shorter));
+        files.push_back(AssembleLag(layout, options));
+    }
+    TLADGDecode decoder;
+    for (size_t f = 0; f < files.size(); ++f) {
+        TBitmap wide, wideMask, narrow, narrowMask;
+        ASSERT_TRUE(decoder.DecodeBytes(files[f], true, "", wide, &wideMask)) << decoder.LastError();
+        ASSERT_TRUE(decoder.DecodeBytes(files[f], false, "", narrow, &narrowMask)) << decoder.LastError();
+        const LadgInfo& info = decoder.Info();
+        for (int32_t y = 0; y < info.height; ++y)
+            for (int32_t x = 0; x < info.width; ++x) {
+                const uint8_t* w = wide.ScanLine(y) + 4 * x;
+                const uint8_t* n = narrow.ScanLine(y) + 3 * x;
+                ASSERT_EQ(std::vector<uint8_t>(w, w + 4), (std::vector<uint8_t>{n[0], n[1], n[2], 0}))
+                    << "file " << f << " row " << y << " x " << x;
+                ASSERT_EQ(wideMask.ScanLine(y)[x], narrowMask.ScanLine(y)[x]) << "file " << f << " row " << y << " x " << x;
+            }
+    }
+}
+
 TEST(LadgDecode, RowsStraddleBlocksOfEveryKind) {
     // 200 x 120 raw 24-bit rows with mask: about 96 KB of row stream, two blocks.
     const LagImage want = MakeImage(24, 200, 120, true, 7);
@@ -259,6 +304,58 @@ TEST(UnpackRowDeltas, SignExtendsAndStops) {
     EXPECT_EQ(UnpackRowDeltas(endsInRun, 4, out, 8), 3u);
     const uint8_t stopsAtCount[] = {0xC1, 1, 2, 0xC0, 3};
     EXPECT_EQ(UnpackRowDeltas(stopsAtCount, 5, out, 2), 2u);
+}
+
+// The packed numbers read one value at a time, straight from their layout.
+size_t ReferenceUnpack(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t valueCount) {
+    size_t at = 0, count = 0;
+    while (at < in.size() && count < valueCount) {
+        const uint8_t op = in[at++];
+        if (at == in.size()) return 0;
+        const size_t n = size_t(op & 63) + 1;
+        if (n > valueCount - count) return 0;
+        const unsigned bits = 2 * ((op >> 6) + 1);
+        const size_t start = at * 8;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t bit = start + k * bits;
+            if ((bit + bits + 7) / 8 > in.size()) return count;  // the input ends inside the run
+            unsigned value = 0;
+            for (unsigned b = 0; b < bits; ++b) value = (value << 1) | ((in[(bit + b) / 8] >> (7 - (bit + b) % 8)) & 1);
+            out[count++] = bits == 8 ? uint8_t(value) : uint8_t(int(value ^ (1u << (bits - 1))) - int(1u << (bits - 1)));
+        }
+        at = (start + n * bits + 7) / 8;
+    }
+    return count;
+}
+
+// Runs are unpacked whole, in pieces that run past them, away from the ends of
+// the input and of the values; near either end value by value. Both agree with
+// the layout on streams of every run kind and length, cut anywhere.
+TEST(UnpackRowDeltas, AgreesWithTheLayoutAtEveryEnd) {
+    uint32_t s = 3;
+    auto next = [&s] { s = s * 1103515245u + 12345u; return s >> 8; };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> in;
+        const size_t runs = 1 + next() % 30;
+        for (size_t r = 0; r < runs; ++r) {
+            const uint8_t op = uint8_t(next());
+            in.push_back(op);
+            const size_t n = size_t(op & 63) + 1;
+            const size_t bytes = (n * 2 * ((op >> 6) + 1) + 7) / 8;
+            for (size_t k = 0; k < bytes; ++k) in.push_back(uint8_t(next()));
+        }
+        if (round % 3 == 0) in.resize(next() % (in.size() + 1));
+        std::vector<uint8_t> all(64 * 30);
+        const size_t total = ReferenceUnpack(in, all, all.size());
+        for (size_t valueCount : {total, total + 1, total + 40, total > 5 ? total - 5 : 0, size_t(next() % 2000)}) {
+            std::vector<uint8_t> want(valueCount + 1, 0xAA), got(valueCount + 1, 0xAA);
+            const size_t wantCount = ReferenceUnpack(in, want, valueCount);
+            const size_t gotCount = UnpackRowDeltas(in.data(), in.size(), got.data(), valueCount);
+            ASSERT_EQ(gotCount, wantCount) << "round " << round << " values " << valueCount;
+            ASSERT_TRUE(std::equal(got.begin(), got.begin() + long(gotCount), want.begin())) << "round " << round;
+            ASSERT_EQ(got[valueCount], 0xAA) << "wrote past the values, round " << round;
+        }
+    }
 }
 
 TEST(RowRunningSum, MatchesTheByteByByteSum) {
