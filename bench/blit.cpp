@@ -3,6 +3,7 @@
 // second count the bytes an operation reads plus the bytes it writes, and a
 // memcpy row moves as many (half read, half written), so the rates compare
 // directly; Mpixel/s counts the frame's pixels.
+#include "bench/BenchPictures.h"
 #include "graphics/BlendTables.h"
 #include "graphics/DirectBmpControl.h"
 #include "graphics/MaskedBlit.h"
@@ -10,27 +11,20 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <cstring>
 #include <random>
-#include <vector>
 
 namespace qen {
 namespace {
 
-void Report(benchmark::State& state, int64_t pixels, int64_t bytesPerPixel) {
-    state.SetItemsProcessed(state.iterations() * pixels);
-    state.SetBytesProcessed(state.iterations() * pixels * bytesPerPixel);
-    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
+using bench::BM_Memcpy;
+using bench::FastForm;
+using bench::FillRandom;
+using bench::OneSize;
+using bench::Report;
+using bench::ThreeSizes;
 
 int32_t Width(const benchmark::State& state) { return int32_t(state.range(0)); }
 int32_t Height(const benchmark::State& state) { return int32_t(state.range(1)); }
-
-void FillRandom(TBitmap& b, uint32_t seed) {
-    std::mt19937 random(seed);
-    for (int32_t y = 0; y < b.Height(); ++y)
-        for (size_t i = 0; i < b.RowBytes(); ++i) b.ScanLine(y)[i] = uint8_t(random());
-}
 
 // Mask bytes: 0 all drawn; 1 a mix like a picture's, runs of opaque and
 // transparent bytes and edges between them; 2 random throughout.
@@ -46,34 +40,6 @@ void FillMask(TBitmap& mask, int kind) {
         }
 }
 
-class Form {
-public:
-    Form(bool& flag, bool fast) : flag_(flag), saved_(flag) { flag = fast; }
-    ~Form() { flag_ = saved_; }
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-void ThreeSizes(benchmark::internal::Benchmark* b) {
-    b->Args({640, 480})->Args({800, 600})->Args({1152, 864})->Unit(benchmark::kMicrosecond);
-}
-void OneSize(benchmark::internal::Benchmark* b) { b->Args({800, 600})->Unit(benchmark::kMicrosecond); }
-
-// memcpy of half the bytes an operation of bytesPerPixel moves.
-void BM_Memcpy(benchmark::State& state, int64_t bytesPerPixel) {
-    const int64_t pixels = int64_t(Width(state)) * Height(state);
-    const size_t bytes = size_t(pixels * bytesPerPixel / 2);
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, pixels, bytesPerPixel);
-}
-
 // ---- masked blit: reads the picture, writes the destination --------------
 
 void BM_MaskedBlit(benchmark::State& state, bool fast, int maskKind) {
@@ -81,7 +47,7 @@ void BM_MaskedBlit(benchmark::State& state, bool fast, int maskKind) {
     TBitmap dest(w, h, pf32bit), picture(w, h, pf32bit), mask(w, h, pf1bit);
     FillRandom(picture, 1);
     FillMask(mask, maskKind);
-    Form form(MmxAvailable, fast);
+    FastForm form(MmxAvailable, fast);
     for (auto _ : state) {
         MaskedBlit(dest, 0, 0, Rect(0, 0, w, h), &mask, picture);
         benchmark::ClobberMemory();
@@ -161,7 +127,7 @@ void BM_BlendConstant(benchmark::State& state) {
 // Into 24 bits: 4 + 3 read, 3 written; into 32 bits: 4 + 4 read, 4 written.
 void BM_BlendAlpha(benchmark::State& state, TPixelFormat destFormat, bool fast) {
     Views v(Width(state), Height(state), destFormat, pf32bit);
-    Form form(DirectMmxAvailable, fast);
+    FastForm form(DirectMmxAvailable, fast);
     for (auto _ : state) {
         v.dv.BlendAlpha(v.all, v.sv, 255, false, v.all);
         benchmark::ClobberMemory();

@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/BenchPictures.h"
 #include "graphics/AntiJagBlend.h"
 #include "graphics/AreaResize.h"
 #include "graphics/BlendKernels.h"
@@ -26,13 +26,14 @@
 namespace qen {
 namespace {
 
+using bench::BM_Memcpy;
+using bench::OneSize;
+using bench::Report;
+using bench::ThreeSizes;
+
 std::unique_ptr<TBitmap> RandomBitmap(int32_t width, int32_t height, TPixelFormat format, uint32_t seed) {
     auto b = std::make_unique<TBitmap>(width, height, format);
-    std::mt19937 random(seed);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = b->ScanLine(y);
-        for (size_t i = 0; i < b->RowBytes(); ++i) row[i] = uint8_t(random());
-    }
+    bench::FillRandom(*b, seed);
     return b;
 }
 
@@ -57,35 +58,11 @@ struct Frame {
     int64_t Pixels() const { return int64_t(width) * height; }
 };
 
-void Report(benchmark::State& state, int64_t pixels, int64_t bytesPerPixel) {
-    state.SetItemsProcessed(state.iterations() * pixels);
-    state.SetBytesProcessed(state.iterations() * pixels * bytesPerPixel);
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-class Form {
+// The engine's kernels in their fast or plain form for the life of a run.
+class Form : public bench::FastForm {
 public:
-    explicit Form(bool fast) : saved_(MmxAvailable) { MmxAvailable = fast; }
-    ~Form() { MmxAvailable = saved_; }
-
-private:
-    bool saved_;
+    explicit Form(bool fast) : FastForm(MmxAvailable, fast) {}
 };
-
-// memcpy of half the bytes a kernel of bytesPerPixel moves, so that reads
-// plus writes equal the kernel's count.
-void BM_Memcpy(benchmark::State& state, int64_t bytesPerPixel) {
-    const int64_t pixels = state.range(0) * state.range(1);
-    const size_t bytes = size_t(pixels * bytesPerPixel / 2);
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    Report(state, pixels, bytesPerPixel);
-}
 
 // ---- the engine's kernels ----------------------------------------------
 
@@ -368,11 +345,6 @@ void BM_PixmanResize(benchmark::State& state) {
     Report(state, int64_t(w) * h, 4);
 }
 
-// The frame sizes for the hot kernels; the rest at 800 x 600.
-void ThreeSizes(benchmark::internal::Benchmark* b) {
-    b->Args({640, 480})->Args({800, 600})->Args({1152, 864})->Unit(benchmark::kMicrosecond);
-}
-void OneSize(benchmark::internal::Benchmark* b) { b->Args({800, 600})->Unit(benchmark::kMicrosecond); }
 
 BENCHMARK_CAPTURE(BM_Memcpy, crossfade_bytes, 12)->Apply(ThreeSizes);
 BENCHMARK_CAPTURE(BM_CrossFadeRgb, fast, true)->Apply(ThreeSizes);

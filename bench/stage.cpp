@@ -2,13 +2,13 @@
 // into the work surface, the (empty) upper layers, and the copy of the screen
 // rectangle to the headless screen; beside memcpy of the bytes a redraw moves
 // (the whole work surface, then the screen rectangle).
+#include "bench/BenchPictures.h"
 #include "graphics/StageSurfaces.h"
 #include "platform/Application.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace qen {
@@ -25,10 +25,8 @@ struct Stage {
         stage.CreateStage(&app, nullptr, kWidth, kHeight, kWidth, kHeight, nullptr);
         stage.DispImageBounds = Bounds(0, 0, kWidth, kHeight);
         stage.CreateStageBitmaps(kWidth, kHeight);
-        std::mt19937 random(3);
-        for (TBitmap* b : {stage.BaseStage.get(), stage.NewStage.get()})
-            for (int32_t y = 0; y < b->Height(); ++y)
-                for (size_t i = 0; i < b->RowBytes(); ++i) b->ScanLine(y)[i] = uint8_t(random());
+        bench::FillRandom(*stage.BaseStage, 3);
+        bench::FillRandom(*stage.NewStage, 4);
     }
 };
 

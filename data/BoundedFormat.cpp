@@ -24,6 +24,21 @@ private:
     size_t capacity_;
 };
 
+// The walk both formatters share: the text between conversions goes to out
+// as it is; at each '%' the cursor moves past it and convert reads the rest
+// of the conversion. False as soon as a conversion fails.
+template <class Convert>
+bool CopyBetweenConversions(std::string_view f, size_t& pos, BoundedOut& out, Convert convert) {
+    while (pos < f.size()) {
+        const size_t percent = f.find('%', pos);
+        out.Append(f.substr(pos, percent == std::string_view::npos ? f.npos : percent - pos));
+        if (percent == std::string_view::npos) return true;
+        pos = percent + 1;
+        if (!convert()) return false;
+    }
+    return true;
+}
+
 struct Spec {
     bool leftJustify = false;
     uint32_t width = 0;
@@ -37,14 +52,7 @@ public:
         : f_(format), args_(args), out_(out) {}
 
     bool Run() {
-        while (pos_ < f_.size()) {
-            const size_t percent = f_.find('%', pos_);
-            out_.Append(f_.substr(pos_, percent == std::string_view::npos ? f_.npos : percent - pos_));
-            if (percent == std::string_view::npos) return true;
-            pos_ = percent + 1;
-            if (!Specifier()) return false;
-        }
-        return true;
+        return CopyBetweenConversions(f_, pos_, out_, [this] { return Specifier(); });
     }
 
 private:
@@ -200,14 +208,7 @@ public:
         : f_(format), args_(args), out_(out) {}
 
     bool Run() {
-        while (pos_ < f_.size()) {
-            const size_t percent = f_.find('%', pos_);
-            out_.Append(f_.substr(pos_, percent == std::string_view::npos ? f_.npos : percent - pos_));
-            if (percent == std::string_view::npos) return true;
-            pos_ = percent + 1;
-            if (!Conversion()) return false;
-        }
-        return true;
+        return CopyBetweenConversions(f_, pos_, out_, [this] { return Conversion(); });
     }
 
 private:

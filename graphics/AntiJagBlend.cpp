@@ -107,17 +107,27 @@ inline void BlendFour(uint8_t* p, const CellLanes& lanes, uint8_t upper, uint8_t
     _mm_storeu_si128(at, _mm_packus_epi16(low, high));
 }
 
+// What both forms share: the checks, the clip, the lanes, and the walk down
+// the rows; blendRow gets each destination row from its first clipped pixel
+// and the two mask rows under it.
+template <class BlendRow>
+bool ForEachCellRow(DirectBmpControl& d, const TRect& rect, const DirectBmpControl& m, const TRect& half,
+                    TColor colour, const CoverageTable& weights, BlendRow blendRow) {
+    AntiJagSpan s;
+    if (!Formats(d, m) || !ClipAntiJag(d, rect, m, half, s)) return false;
+    const CellLanes lanes = MakeLanes(colour, weights);
+    for (int32_t j = 0; j < s.height; ++j)
+        blendRow(d.Row(s.dy + j) + 4 * size_t(s.dx), m.Row(2 * (s.sy + j)), m.Row(2 * (s.sy + j) + 1), s, lanes);
+    return true;
+}
+
 }  // namespace
 
 bool BlendAntiJagMaskPlain(DirectBmpControl& d, const TRect& rect, const DirectBmpControl& m, const TRect& half,
                            TColor colour, const CoverageTable& weights) {
-    AntiJagSpan s;
-    if (!Formats(d, m) || !ClipAntiJag(d, rect, m, half, s)) return false;
-    const CellLanes lanes = MakeLanes(colour, weights);
-    for (int32_t j = 0; j < s.height; ++j) {
-        uint8_t* row = d.Row(s.dy + j) + 4 * size_t(s.dx);
-        const uint8_t* upper = m.Row(2 * (s.sy + j));
-        const uint8_t* lower = m.Row(2 * (s.sy + j) + 1);
+    return ForEachCellRow(d, rect, m, half, colour, weights,
+                          [](uint8_t* row, const uint8_t* upper, const uint8_t* lower, const AntiJagSpan& s,
+                             const CellLanes& lanes) {
         for (int32_t i = 0; i < s.width; ++i) {
             // A whole mask byte pair of background is four pixels left alone.
             const int64_t x = int64_t(s.sx) + i;
@@ -128,19 +138,14 @@ bool BlendAntiJagMaskPlain(DirectBmpControl& d, const TRect& rect, const DirectB
             const int index = CellIndex(upper, lower, x);
             if (index != 15) BlendPixel(row + 4 * i, lanes, index);
         }
-    }
-    return true;
+    });
 }
 
 bool BlendAntiJagMaskMmx(DirectBmpControl& d, const TRect& rect, const DirectBmpControl& m, const TRect& half,
                          TColor colour, const CoverageTable& weights) {
-    AntiJagSpan s;
-    if (!Formats(d, m) || !ClipAntiJag(d, rect, m, half, s)) return false;
-    const CellLanes lanes = MakeLanes(colour, weights);
-    for (int32_t j = 0; j < s.height; ++j) {
-        uint8_t* row = d.Row(s.dy + j) + 4 * size_t(s.dx);
-        const uint8_t* upper = m.Row(2 * (s.sy + j));
-        const uint8_t* lower = m.Row(2 * (s.sy + j) + 1);
+    return ForEachCellRow(d, rect, m, half, colour, weights,
+                          [](uint8_t* row, const uint8_t* upper, const uint8_t* lower, const AntiJagSpan& s,
+                             const CellLanes& lanes) {
         int32_t i = 0;
         // Columns before the first whole mask byte, one by one.
         for (; i < s.width && ((s.sx + i) & 3) != 0; ++i)
@@ -150,8 +155,7 @@ bool BlendAntiJagMaskMmx(DirectBmpControl& d, const TRect& rect, const DirectBmp
             if ((upper[byte] & lower[byte]) != 0xFF) BlendFour(row + 4 * i, lanes, upper[byte], lower[byte]);
         }
         for (; i < s.width; ++i) BlendPixel(row + 4 * i, lanes, CellIndex(upper, lower, int64_t(s.sx) + i));
-    }
-    return true;
+    });
 }
 
 bool BlendAntiJagMask(TBitmap& picture, const TRect& rect, TBitmap& mask, const TRect& maskRect, TColor colour) {

@@ -443,30 +443,32 @@ struct PictureLoad {
     }
 };
 
+// Both entry points: nothing loads before the stage and the work pictures
+// exist, and a failed load reports no size.
+bool RunPictureLoad(QENScript& s, FileRefBytes& ref, std::string_view name, int32_t target, int32_t x, int32_t y,
+                    int32_t& width, int32_t& height, uint8_t& maskFlag, uint32_t keyColour, uint8_t* ownStrip,
+                    bool bufferOnly) {
+    width = height = 0;
+    if (!s.stage || !s.pictureFiles || !s.workBitmap32 || !s.workBitmap8) return false;
+    PictureLoad load{s, *s.stage, *s.pictureFiles, ref, name, target, x, y, width, height, maskFlag, keyColour,
+                     ownStrip, nullptr};
+    if (load.Run(bufferOnly)) return true;
+    width = height = 0;
+    return false;
+}
+
 }  // namespace
 
 bool QENScript::LoadPicture(FileRefBytes& ref, std::string_view name, int32_t target, int32_t x, int32_t y,
                             int32_t& width, int32_t& height, uint8_t& maskFlag, uint32_t keyColour,
                             uint8_t* ownStrip) {
-    width = height = 0;
-    if (!stage || !pictureFiles || !workBitmap32 || !workBitmap8) return false;
-    PictureLoad load{*this, *stage, *pictureFiles, ref, name, target, x, y, width, height, maskFlag, keyColour,
-                     ownStrip, nullptr};
-    if (load.Run(false)) return true;
-    width = height = 0;
-    return false;
+    return RunPictureLoad(*this, ref, name, target, x, y, width, height, maskFlag, keyColour, ownStrip, false);
 }
 
 bool QENScript::LoadBufferPicture(FileRefBytes& ref, std::string_view name, int32_t target, int32_t x, int32_t y,
                                   int32_t& width, int32_t& height, uint8_t& maskFlag, uint32_t keyColour,
                                   uint8_t* ownStrip) {
-    width = height = 0;
-    if (!stage || !pictureFiles || !workBitmap32 || !workBitmap8) return false;
-    PictureLoad load{*this, *stage, *pictureFiles, ref, name, target, x, y, width, height, maskFlag, keyColour,
-                     ownStrip, nullptr};
-    if (load.Run(true)) return true;
-    width = height = 0;
-    return false;
+    return RunPictureLoad(*this, ref, name, target, x, y, width, height, maskFlag, keyColour, ownStrip, true);
 }
 
 }  // namespace qen

@@ -1,33 +1,19 @@
 // Writes the seed corpora of the archive and configuration fuzz targets into
 // the build folder and replays them through the targets' binaries.
 #include "tests/support/ConfigWriter.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace qen {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-void WriteSeed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void Replay(const std::string& target, const fs::path& folder) {
-    const fs::path binary = fs::path(QEN_BINARY_DIR) / target;
-    if (!fs::exists(binary)) GTEST_SKIP() << target << " not built";
-    const std::string command = "\"" + binary.string() + "\" -runs=0 \"" + folder.string() + "\" > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << target;
-}
+using test::FuzzCorpus;
 
 Bytes Config(const ConfigBlock& fields) {
     std::array<uint8_t, kConfigBlockSize> stored;
@@ -36,8 +22,7 @@ Bytes Config(const ConfigBlock& fields) {
 }
 
 TEST(ArchiveFuzzCorpus, WritesSeedsAndReplaysThem) {
-    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_archive";
-    fs::create_directories(folder);
+    const FuzzCorpus corpus("fuzz_archive");
     std::array<uint8_t, kConfigBlockSize> config;
     ASSERT_TRUE(WriteConfigBlock(SampleConfig(), FormatSettings{}, config));
     for (int variant = 0; variant < 4; ++variant) {
@@ -56,26 +41,25 @@ TEST(ArchiveFuzzCorpus, WritesSeedsAndReplaysThem) {
         if (variant == 3) w.Add(8, {"font.ttf", Bytes(64, 1), false});
         Bytes archive;
         ASSERT_TRUE(w.Build(archive));
-        WriteSeed(folder, "archive" + std::to_string(variant), archive);
+        corpus.Write("archive" + std::to_string(variant), archive);
     }
-    WriteSeed(folder, "empty", {});
-    Replay("fuzz_archive", folder);
+    corpus.Write("empty", Bytes{});
+    corpus.Replay();
 }
 
 TEST(ConfigFuzzCorpus, WritesSeedsAndReplaysThem) {
-    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_config";
-    fs::create_directories(folder);
+    const FuzzCorpus corpus("fuzz_config");
     ConfigBlock full = SampleConfig();
     full.fontNames.assign(25, std::string(48, 'f'));
     full.pictureKey = "0123456789abcdef";
     full.documentsSubfolder = std::string(252, 'd');
-    WriteSeed(folder, "sample", Config(SampleConfig()));
-    WriteSeed(folder, "full", Config(full));
+    corpus.Write("sample", Config(SampleConfig()));
+    corpus.Write("full", Config(full));
     Bytes wrongMagic = Config(SampleConfig());
     wrongMagic[0] = 'S';
-    WriteSeed(folder, "wrong-magic", wrongMagic);
-    WriteSeed(folder, "short", Bytes{'C', 's', 'y', 'S'});
-    Replay("fuzz_config", folder);
+    corpus.Write("wrong-magic", wrongMagic);
+    corpus.Write("short", Bytes{'C', 's', 'y', 'S'});
+    corpus.Replay();
 }
 
 }  // namespace

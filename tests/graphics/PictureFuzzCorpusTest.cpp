@@ -1,32 +1,18 @@
 // Writes the seed corpora of the picture fuzz targets into the build folder
 // and replays them through the targets' binaries.
 #include "tests/support/BmpWriter.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/LagEncoder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace qen {
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteSeed(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void Replay(const std::string& target, const fs::path& folder) {
-    const fs::path binary = fs::path(QEN_BINARY_DIR) / target;
-    if (!fs::exists(binary)) GTEST_SKIP() << "fuzz target not built";
-    const std::string command = "\"" + binary.string() + "\" \"" + folder.string() + "\" > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << target;
-}
+using test::FuzzCorpus;
 
 LagImage Gradient(int depth, int32_t width, int32_t height, bool mask) {
     LagImage image;
@@ -41,8 +27,7 @@ LagImage Gradient(int depth, int32_t width, int32_t height, bool mask) {
 }
 
 TEST(PictureFuzzCorpus, LagSeedsReplay) {
-    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_lag";
-    fs::create_directories(folder);
+    const FuzzCorpus corpus("fuzz_lag");
     LagOptions scrambled;
     scrambled.key = "FuzzKey";
     scrambled.blocks = LagBlocks::Mixed;
@@ -51,18 +36,17 @@ TEST(PictureFuzzCorpus, LagSeedsReplay) {
     strip.segments = 2;
     strip.rows = LagRows::Raw;
     strip.blocks = LagBlocks::Stored;
-    WriteSeed(folder, "rgb-mask", EncodeLag(Gradient(24, 21, 6, true)));
-    WriteSeed(folder, "rgb-scrambled", EncodeLag(Gradient(24, 9, 4, false), scrambled));
-    WriteSeed(folder, "hi-colour-strip", EncodeLag(Gradient(16, 8, 6, false), strip));
-    WriteSeed(folder, "palette-8", EncodeLag(Gradient(8, 12, 3, true)));
-    WriteSeed(folder, "palette-4", EncodeLag(Gradient(4, 12, 3, false), strip));
-    WriteSeed(folder, "palette-1", EncodeLag(Gradient(1, 19, 3, false)));
-    Replay("fuzz_lag", folder);
+    corpus.Write("rgb-mask", EncodeLag(Gradient(24, 21, 6, true)));
+    corpus.Write("rgb-scrambled", EncodeLag(Gradient(24, 9, 4, false), scrambled));
+    corpus.Write("hi-colour-strip", EncodeLag(Gradient(16, 8, 6, false), strip));
+    corpus.Write("palette-8", EncodeLag(Gradient(8, 12, 3, true)));
+    corpus.Write("palette-4", EncodeLag(Gradient(4, 12, 3, false), strip));
+    corpus.Write("palette-1", EncodeLag(Gradient(1, 19, 3, false)));
+    corpus.Replay();
 }
 
 TEST(PictureFuzzCorpus, BmpSeedsReplay) {
-    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_bmp";
-    fs::create_directories(folder);
+    const FuzzCorpus corpus("fuzz_bmp");
     const struct { TPixelFormat format; BmpWriteOptions options; const char* name; } seeds[] = {
         {pf1bit, {}, "1-bit"}, {pf4bit, {12, false, false, 0}, "4-bit-core"},
         {pf8bit, {40, true, false, 16}, "8-bit-top-down"}, {pf15bit, {}, "16-bit"},
@@ -71,15 +55,15 @@ TEST(PictureFuzzCorpus, BmpSeedsReplay) {
     };
     for (const auto& s : seeds) {
         TBitmap b(7, 3, s.format);
-        WriteSeed(folder, s.name, WriteBmp(b, s.options));
+        corpus.Write(s.name, WriteBmp(b, s.options));
     }
     // A run-length 8-bit picture: header of a 4 x 2 bitmap, then runs.
     std::vector<uint8_t> rle = WriteBmp(TBitmap(4, 2, pf8bit));
     rle.resize(size_t(rle[10]) | size_t(rle[11]) << 8);
     rle[30] = 1;
     for (uint8_t b : {3, 5, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}) rle.push_back(b);
-    WriteSeed(folder, "8-bit-run-length", rle);
-    Replay("fuzz_bmp", folder);
+    corpus.Write("8-bit-run-length", rle);
+    corpus.Replay();
 }
 
 }  // namespace

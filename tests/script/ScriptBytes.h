@@ -18,22 +18,22 @@ public:
     // Appends one record from operand pieces (see Imm, Var, Ref below).
     ScriptBytes& Rec(uint8_t code, std::initializer_list<std::vector<uint8_t>> pieces) {
         std::vector<uint8_t> ops;
-        for (const auto& p : pieces) ops.insert(ops.end(), p.begin(), p.end());
+        for (const auto& p : pieces) Append(ops, p);
         code_.push_back(uint8_t(ops.size() + 2));
         code_.push_back(code);
-        code_.insert(code_.end(), ops.begin(), ops.end());
+        Append(code_, ops);
         return *this;
     }
     // Appends a record with a length byte of its own choosing.
     ScriptBytes& Raw(uint8_t length, uint8_t code, std::initializer_list<uint8_t> operands = {}) {
         code_.push_back(length);
         code_.push_back(code);
-        code_.insert(code_.end(), operands);
+        Append(code_, operands);
         return *this;
     }
-    ScriptBytes& Bytes(std::initializer_list<uint8_t> bytes) { code_.insert(code_.end(), bytes); return *this; }
+    ScriptBytes& Bytes(std::initializer_list<uint8_t> bytes) { Append(code_, bytes); return *this; }
     ScriptBytes& Text(const std::string& text) {
-        code_.insert(code_.end(), text.begin(), text.end());
+        Append(code_, text);
         code_.push_back(0);
         return *this;
     }
@@ -81,11 +81,11 @@ public:
             Put32(f, 0);
             f.resize(48, 0);
         }
-        f.insert(f.end(), code.begin(), code.end());
+        Append(f, code);
         std::vector<uint8_t> table;
-        for (const auto& n : names) { table.insert(table.end(), n.begin(), n.end()); table.push_back(0); }
+        for (const auto& n : names) { Append(table, n); table.push_back(0); }
         Put32(f, uint32_t(table.size()));
-        f.insert(f.end(), table.begin(), table.end());
+        Append(f, table);
         return f;
     }
 
@@ -104,7 +104,16 @@ public:
     static uint8_t B0(uint32_t v) { return uint8_t(v); }
 
 private:
-    static void Put32(std::vector<uint8_t>& f, uint32_t v) { f.insert(f.end(), {B3(v), B2(v), B1(v), B0(v)}); }
+    static void Put32(std::vector<uint8_t>& f, uint32_t v) { Append(f, {B3(v), B2(v), B1(v), B0(v)}); }
+    // Byte by byte: GCC 12 (-O2) misreads a range insert after push_back as
+    // writing out of bounds.
+    template <class Range>
+    static void Append(std::vector<uint8_t>& to, const Range& bytes) {
+        for (const auto b : bytes) to.push_back(uint8_t(b));
+    }
+    static void Append(std::vector<uint8_t>& to, std::initializer_list<uint8_t> bytes) {
+        for (const uint8_t b : bytes) to.push_back(b);
+    }
 
     std::vector<uint8_t> code_;
     std::map<std::string, uint32_t> labels_;

@@ -2,37 +2,28 @@
 // replays it through the target's binary.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/ScriptAssembler.h"
 
 namespace qen {
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-void WriteSeed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 TEST(ScriptFuzzCorpus, WritesSeedsAndReplaysThem) {
-    const fs::path folder = fs::path(QEN_BINARY_DIR) / "corpus" / "fuzz_script";
-    fs::create_directories(folder);
+    const test::FuzzCorpus corpus("fuzz_script");
 
-    WriteSeed(folder, "loop", AssembleScript(R"(
+    corpus.Write("loop", AssembleScript(R"(
         let v:g0 l:0
 top:    calc b:0 b:0x82 v:g0 w:0 lv:g0 l:1
         jlt b:2 b:0 lv:g0 l:1000 @top
         end
 )"));
-    WriteSeed(folder, "calls", AssembleScript(R"(
+    corpus.Write("calls", AssembleScript(R"(
         call w:0 @sub
         runthrough b:0
         jtrue b:3 b:13 l:1 l:1 @done
@@ -43,7 +34,7 @@ leaf:   random v:l1 b:3 w:0 b:0 l:-5 l:5
 done:   skip w:0 l:3 | hex:010203
         quit
 )"));
-    WriteSeed(folder, "messages", AssembleScript(R"(
+    corpus.Write("messages", AssembleScript(R"(
         .version 2
 first:  msgtracked w:len l:7 b:0 next | "a"
         msgtracked w:len l:8 b:0 next | "b"
@@ -52,7 +43,7 @@ first:  msgtracked w:len l:7 b:0 next | "a"
     // Menu items, body items and the special item, calls and jumps between
     // script files (the fuzz target serves every name it asks for with the
     // same bytes).
-    WriteSeed(folder, "nested", AssembleScript(R"(
+    corpus.Write("nested", AssembleScript(R"(
         menuitem "Title"
         menuitem "Call"
         callfile "Main" 1 g1 l2
@@ -69,19 +60,15 @@ sub:    let g1 1
     std::string every;
     for (int code = 0; code < 256; ++code)
         every += std::to_string(code) + " b:1 b:2 w:3 l:4 l:5 l:6\n";
-    WriteSeed(folder, "every-code", AssembleScript(every));
+    corpus.Write("every-code", AssembleScript(every));
     // Noise behind a valid header.
     std::mt19937 rng(7);
     Bytes noise = AssembleScript("let v:g0 l:0");
     for (int i = 0; i < 4000; ++i) noise.push_back(uint8_t(rng()));
     noise[8] = 0, noise[9] = 0, noise[10] = 0x10, noise[11] = 0;
-    WriteSeed(folder, "noise", noise);
-    WriteSeed(folder, "cut-header", Bytes{'-', '-', 'S', 'C', 'R', '-', '-', 2, 0, 0});
-
-    const fs::path target = fs::path(QEN_BINARY_DIR) / "fuzz_script";
-    if (!fs::exists(target)) GTEST_SKIP() << "fuzz target not built";
-    const std::string command = "\"" + target.string() + "\" -runs=0 \"" + folder.string() + "\" > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    corpus.Write("noise", noise);
+    corpus.Write("cut-header", Bytes{'-', '-', 'S', 'C', 'R', '-', '-', 2, 0, 0});
+    corpus.Replay();
 }
 
 }  // namespace
