@@ -132,11 +132,11 @@ CommandResult QENScript::Dispatch(const CommandRecord& rec) {
 
     // Strings, records, boxes, waits, saved state.
     case 88: case 89: case 90: case 91: case 92: case 93: return RunStringBufferCommand(rec);
-    case 73: case 76: return RunRecordCommand(rec);
+    case 76: return RunRecordCommand(rec);
     case 74: return CmdResetPlayClock(rec);
     case 128: return RunMessageBoxCommand(rec);
     case 130: return RunWaitCommand(rec);
-    case 104: case 132: case 133: case 168: return RunSaveCommand(rec);
+    case 73: case 104: case 132: case 133: case 168: return RunSaveCommand(rec);
 
     default: return 0;  // a code without an operation
     }

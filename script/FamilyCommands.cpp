@@ -1,16 +1,8 @@
-// The command families whose operands and effects belong to other units of
-// the engine, in their neutral form: each takes its whole record, consumes the
-// record's inline data so that the next command starts where it should, and
-// does nothing else. The unit that owns a family replaces its route here with
-// the operand decoding that calls its handlers.
+// The game end, the extra slot and the variable viewer in their neutral form,
+// until the windows and the save data provide them.
 #include "script/QenScriptUnit.h"
 
-#include "script/InlineData.h"
-
 namespace qen {
-
-// Saved state.
-CommandResult QENScript::RunSaveCommand(const CommandRecord& rec) { return SkipInlineData(*this, rec); }
 
 // The quit sequence: without the windows and the save data, the game only ends.
 void QENScript::EndGame() {

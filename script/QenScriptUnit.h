@@ -28,6 +28,7 @@
 #include "script/services/EffectServices.h"
 #include "script/services/MediaServices.h"
 #include "script/services/PictureServices.h"
+#include "script/services/SavedStateServices.h"
 #include "script/services/MessageServices.h"
 #include "script/services/ShellServices.h"
 
@@ -216,6 +217,8 @@ public:
     // defined for every pair (divisor 0 gives a).
     static int32_t ApplyOperator(int32_t a, int32_t op, int32_t b);
     std::array<int32_t, kGlobalCount>& globals() { return params.current.globals; }
+    // The 512 globals := 0; with locals, the running script's 64 locals too.
+    void ClearVariables(bool locals);
 
     // ---------------------------------------------------------------------
     // System values
@@ -306,6 +309,8 @@ public:
     uint8_t materialCheckFlag = 0;
     // Bit t set: uses of resources of type t are not counted in the access counts.
     uint32_t optionBits = 0;
+    // The status word of the last user data operation (code 168).
+    uint32_t userDataStatus = 0;
     // Read-flag state.
     int32_t mainReadFlagRow = -1;
     int32_t messageChainStart = -1;
@@ -357,6 +362,7 @@ public:
     MediaServices* media = &neutralMedia_;
     PictureServices* pictures = &neutralPictures_;
     ScriptFileSource* scriptFiles = &neutralScriptFiles_;
+    SavedStateServices* savedState = &neutralSavedState_;
 
     // Reads a compiled script (its name's extension made ".bsd") from the
     // scripts into `buffer`, at most kScriptReadLimit bytes of it and never
@@ -565,6 +571,7 @@ private:
     MediaServices neutralMedia_;
     PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
+    SavedStateServices neutralSavedState_;
 
     int32_t* LocalSlot(uint16_t number);
     int32_t* GlobalSlot(uint16_t number);

@@ -1,10 +1,7 @@
-// The record-file commands: read flags (code 76) decoded here for the
-// read-flag store; access counts (code 73) until their store exists.
+// The read-flag commands (code 76), decoded here for the read-flag store.
 #include "script/QenScriptUnit.h"
 
 #include <algorithm>
-
-#include "script/InlineData.h"
 
 namespace qen {
 
@@ -17,10 +14,6 @@ int32_t ByteCount(int32_t value) { return int32_t(std::min<uint32_t>(uint32_t(va
 }  // namespace
 
 CommandResult QENScript::RunRecordCommand(const CommandRecord& rec) {
-    // Access counts join the record stores of the file engine; until then the
-    // command consumes its inline name and does nothing.
-    if (rec.Code() == 73) return SkipInlineData(*this, rec);
-
     const int32_t width = systemHost->ReadFlagCounterWidth();
     switch (rec.U8(2)) {
     case 0: {
