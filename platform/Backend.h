@@ -62,6 +62,11 @@ public:
     // Creates the main window (or resizes it) with a client area of this size.
     virtual bool OpenWindow(int32_t width, int32_t height) = 0;
     virtual void SetCaption(std::string_view cp932) = 0;
+    // The window's place on the screen (its client area's top-left corner):
+    // set from the stored position at start, read back at quit so that where
+    // the player moved the window is kept.
+    virtual void MoveWindow(int32_t left, int32_t top) = 0;
+    virtual TPoint WindowPosition() const = 0;
 
     // Appends what the system has received to out, without waiting. Key and
     // button states (IsDown) and the pointer position follow the events as

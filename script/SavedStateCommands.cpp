@@ -163,8 +163,9 @@ CommandResult UserDataCommand(QENScript& s, const CommandRecord& rec) {
     case 2: case 3: {
         UserDataIntsOperands op;
         op.count = rec.U8(3);
-        // A record holds at most eight references; a larger count is refused.
-        if (op.count < 1 || op.count > kMaxUserDataInts) return 0;
+        // A record holds at most eight references, all inside it; any other
+        // count is refused and the status word stays as it was.
+        if (op.count < 1 || op.count > kMaxUserDataInts || 4 + 2 * op.count > rec.Length()) return 0;
         for (int i = 0; i < op.count; ++i) op.refs[size_t(i)] = rec.U16(uint32_t(4 + 2 * i));
         s.userDataStatus = read ? saved.ReadUserDataInts(s, op) : saved.WriteUserDataInts(s, op);
         return 0;

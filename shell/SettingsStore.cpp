@@ -152,8 +152,14 @@ bool TForm1::WriteSettingsStore(QENScript& s) {
         return false;
     }
 
-    // In full screen the window sits at the screen's corner: the place to
-    // keep is the one it will come back to.
+    // The player may have moved the window since start; in full screen it
+    // sits at the screen's corner and the place to keep is the one it will
+    // come back to.
+    if (!display.IsFullScreen()) {
+        const TPoint at = app.GetBackend().WindowPosition();
+        Left = at.x;
+        Top = at.y;
+    }
     s.params.windowLeft = display.IsFullScreen() ? display.SavedLeft() : Left;
     s.params.windowTop = display.IsFullScreen() ? display.SavedTop() : Top;
     s.params.fullScreenSetting = display.IsFullScreen() ? 1 : 0;

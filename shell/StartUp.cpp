@@ -273,6 +273,7 @@ void TForm1::FormShow() {
     Journal("System Init. Success");
     Left = script.params.windowLeft;
     Top = script.params.windowTop;
+    app.GetBackend().MoveWindow(Left, Top);
     Caption = config.gameTitle;
     if (!fileEng->IsPacked()) Caption += kNoPackingSuffix;
     app.GetBackend().SetCaption(Caption);

@@ -26,6 +26,8 @@ public:
     std::string_view Name() const override { return "headless"; }
     bool OpenWindow(int32_t width, int32_t height) override;
     void SetCaption(std::string_view cp932) override { caption_ = std::string(cp932); }
+    void MoveWindow(int32_t left, int32_t top) override { windowPos_ = TPoint{left, top}; }
+    TPoint WindowPosition() const override { return windowPos_; }
     void Poll(std::vector<InputEvent>& out) override;
     void WaitForInput(uint32_t timeoutMs) override;
     std::optional<uint32_t> NextScheduledInput() const override;
@@ -64,6 +66,7 @@ private:
 
     ScreenInfo screen_{1920, 1080, 32};
     bool open_ = false;
+    TPoint windowPos_{0, 0};
     std::string caption_;
     TBitmap frame_;
     int presents_ = 0;

@@ -87,6 +87,16 @@ public:
         return true;
     }
 
+    void MoveWindow(int32_t left, int32_t top) override {
+        if (window_) SDL_SetWindowPosition(window_, left, top);
+    }
+
+    TPoint WindowPosition() const override {
+        int x = 0, y = 0;
+        if (window_) SDL_GetWindowPosition(window_, &x, &y);
+        return TPoint{x, y};
+    }
+
     void SetCaption(std::string_view cp932) override {
         caption_ = Cp932ToUtf8Lossy(cp932);
         if (window_) SDL_SetWindowTitle(window_, caption_.c_str());

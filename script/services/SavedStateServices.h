@@ -126,7 +126,9 @@ public:
     virtual int32_t OpenSaveData(QENScript&) { return 0; }
 
     // User data files; each gives the operation's status word. name: as the
-    // script gave it, to be placed inside the save folder by the handler.
+    // script gave it (bounded by its record); the handler accepts only a plain
+    // file name inside the save folder (no drive, folder or "..") and refuses
+    // any other with the create or open failure status.
     virtual uint32_t CreateUserDataFile(QENScript&, std::string_view /*name*/) { return kUserDataNotCreated; }
     virtual uint32_t OpenUserDataFile(QENScript&, std::string_view /*name*/) { return kUserDataMissing; }
     virtual uint32_t WriteUserDataInts(QENScript&, const UserDataIntsOperands&) { return kUserDataNotOpenInMode; }

@@ -167,6 +167,7 @@ TEST(SavedStateOperands, DecodeTable) {
         {"userdata b:3 b:8 v:g1 v:g2 v:g3 v:g4 v:g5 v:g6 v:g7 v:g8", {"uints r 1 2 3 4 5 6 7 8"}, 0, -5},
         {"userdata b:3 b:9 v:g1", {}, 0, -5},  // more than eight: refused
         {"userdata b:2 b:0 v:g1", {}, 0, -5},
+        {"userdata b:2 b:3 v:g1 v:g2", {}, 0, -5},  // the third reference would lie behind the record
         {"userdata b:4 b:1 w:0 w:5", {"utext w 'diary'"}, 0, -5},
         {"userdata b:4 b:0 w:0 v:g2", {"utext w 'eleven'"}, 0, -5},  // the buffer g2 names (11)
         {"userdata b:5 b:0 w:0 w:63", {"utext r 63"}, 0, -5},

@@ -37,8 +37,7 @@ struct SettingsRig {
 void SetSomeValues(TForm1& f) {
     QENScript& s = f.script;
     s.params.savePath = "/saves/game.dat";
-    f.Left = 33;
-    f.Top = -7;
+    f.app.GetBackend().MoveWindow(33, -7);  // the player moved the window
     s.userVolumes = {10, 20, 30};
     s.mutes = {1, 0, 1, 1, 0, 1};
     f.cdDriveText = "/media/cd/";
@@ -84,6 +83,18 @@ TEST(SettingsStore, IniModeUsesTheRomajiSection) {
     EXPECT_EQ(ini.ReadString("Rome_Table", "ktbl_twu", ""), "twu");
     EXPECT_EQ(ini.ReadString(r.game.config.gameKey, "ktbl_twu", "none"), "none");
     EXPECT_EQ(ini.ReadString(r.game.config.gameKey, "FullscreenFlag", ""), "0");
+}
+
+TEST(SettingsStore, TheWindowPlaceIsTakenFromTheWindowAndGivenBackAtShow) {
+    SettingsRig r(false);
+    TForm1& f = r.form();
+    r.rig.backend().MoveWindow(140, 90);  // the player moved the window
+    ASSERT_TRUE(f.WriteSettingsStore(f.script));
+    f.script.params.windowLeft = f.script.params.windowTop = 0;
+    f.LoadSettingsStore(f.script);
+    r.rig.backend().MoveWindow(0, 0);
+    r.rig.Run(10);  // the first show places the window
+    EXPECT_EQ(r.rig.backend().WindowPosition(), (TPoint{140, 90}));
 }
 
 TEST(SettingsStore, FirstStartCentresTheWindowAndMakesTheDefaultSavePath) {
