@@ -259,6 +259,8 @@ TEST(SaveSlotLayout, ScriptObjectSeesTheStoredFields) {
     struct Row { uint16_t code; int32_t want; };
     const Row rows[] = {
         {0xC017, int32_t(V32(684))},  // argument count
+        {0xC018, int32_t(V32(944))},  // arguments 1 to 5
+        {0xC01C, int32_t(V32(960))},
         {0xC01D, word(964)},          // the three words behind the five arguments
         {0xC01E, word(968)},
         {0xC01F, word(972)},
