@@ -6,6 +6,7 @@
 #include "data/FormatSettings.h"
 #include "graphics/GraphUncompressUnit.h"
 #include "tests/support/LzssEncoder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -272,7 +273,7 @@ TEST(LagConformance, ScrambledBlocksFollowTheKeyPositionOfTheirNumber) {
     const std::string key16 = key20.substr(0, 16);
     for (const bool deflate : {true, false}) {
         SCOPED_TRACE(deflate ? "deflated" : "stored");
-        const Planes p(331, 140);  // 140 rows of 4 + 993 bytes: 139,580 bytes
+        const Planes p(331, 260);
         Head h;
         h.version = 0x110;
         h.width = uint16_t(p.width);
@@ -280,7 +281,10 @@ TEST(LagConformance, ScrambledBlocksFollowTheKeyPositionOfTheirNumber) {
         h.rowBytes = uint16_t(3 * p.width);
         h.byte10 = 24;
         Bytes stream;
-        for (size_t y = 0; y < p.height; ++y) Append(stream, Row(0, p.RowValues(y, false)));
+        for (size_t y = 0; y < p.height; ++y) {
+            const uint8_t flags = uint8_t(y % 8);
+            Append(stream, Row(flags, PackRow(flags, p.RowValues(y, false), true)));
+        }
         ASSERT_GT(stream.size(), 2u * 65536);
         const Bytes file = Picture(h, stream, {deflate, key16});
         ASSERT_EQ(file[11] & 1, 1);
@@ -293,6 +297,46 @@ TEST(LagConformance, ScrambledBlocksFollowTheKeyPositionOfTheirNumber) {
         ExpectPlanes(p, image, &mask, false, false);
         // No key at all fails.
         EXPECT_FALSE(decoder.DecodeBytes(file, true, "", image, &mask));
+    }
+}
+
+// How a row's length meets its value count (8-bit, 4 values): the running
+// sum only applies to a row no longer than its values, packed numbers stop at
+// the value count, and a short row leaves zeros.
+TEST(LagConformance, RowLengthAgainstTheValueCount) {
+    struct Case {
+        const char* label;
+        uint8_t flags;
+        Bytes body;
+        bool ok;
+        Bytes want;
+    };
+    const Case cases[] = {
+        {"summed", 1, {1, 1, 1, 1}, true, {1, 2, 3, 4}},
+        {"longer than the values: not summed", 1, {1, 1, 1, 1, 1, 1}, true, {1, 1, 1, 1}},
+        {"short and summed", 1, {5, 1, 1}, true, {5, 6, 7, 0}},
+        {"packed stops at the value count", 2, {0xC3, 1, 2, 3, 4, 0xC0, 9}, true, {1, 2, 3, 4}},
+        {"packed input ends early", 3, {0x01, 0b01010000}, true, {1, 2, 0, 0}},
+        {"packed run past the value count", 2, {0xC4, 1, 2, 3, 4, 5}, false, {}},
+        {"op byte last", 2, {0xC1, 1, 2, 0x00}, false, {}},
+        {"LZSS then packed then summed", 7, {0xFF, 0x03, 0b01010101}, true, {1, 2, 3, 4}},
+        {"longer than twice the row bytes", 0, Bytes(9, 1), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Head h;
+        h.width = 4;
+        h.height = 1;
+        h.rowBytes = 4;
+        h.byte10 = 8;
+        const Bytes file = Picture(h, Row(c.flags, c.body), {false, ""});
+        TLADGDecode decoder;
+        TBitmap image(4, 1, pf8bit);
+        std::memset(image.ScanLine(0), 0xAA, 4);
+        ASSERT_EQ(decoder.DecodeBytes(file, true, "", image, nullptr), c.ok) << decoder.LastError();
+        if (c.ok) {
+            EXPECT_EQ(Bytes(image.ScanLine(0), image.ScanLine(0) + 4), c.want);
+        }
     }
 }
 
@@ -445,6 +489,41 @@ TEST(LagConformance, PalettePictureWithViRecord) {
     Bytes broken = file;
     broken[32] = 'V';
     EXPECT_FALSE(decoder.DecodeBytes(broken, true, "", image, &mask));
+}
+
+// A picture inside a larger file: without a data size it runs to the size the
+// caller gives, and ends where its last block ended.
+TEST(LagConformance, PictureAtAnOffsetOfAFile) {
+    const Planes p(6, 4);
+    Head h;
+    h.width = 6;
+    h.height = 4;
+    h.rowBytes = 18;
+    h.byte10 = 24 | 0x20;
+    h.byte11 = 0x02;
+    Bytes vi(16, 0);
+    vi[0] = 'v';
+    vi[1] = 'i';
+    Bytes stream;
+    for (size_t y = 0; y < 4; ++y) Append(stream, Row(3, PackRow(3, p.RowValues(y, true))));
+    Bytes picture = Picture(h, stream, {true, ""}, vi);
+    PutBE(picture, 16, 0, 4);  // data size not given
+    const std::string prefix = "entries";
+    std::string file = prefix + std::string(picture.begin(), picture.end()) + "not a block";
+    test::TempFolder folder;
+    folder.WriteFile("data.bin", file);
+
+    TLADGDecode decoder;
+    TBitmap image, mask;
+    ASSERT_TRUE(decoder.Decode(folder / "data.bin", prefix.size(), picture.size(), true, "", image, &mask))
+        << decoder.LastError();
+    EXPECT_FALSE(decoder.Info().dataSizeKnown);
+    EXPECT_EQ(decoder.Info().endOffset, prefix.size() + picture.size());
+    EXPECT_EQ(decoder.Info().flags, 1);
+    ExpectPlanes(p, image, &mask, true, true);
+    EXPECT_TRUE(decoder.HasViRecord(folder / "data.bin", prefix.size()));
+    EXPECT_FALSE(decoder.HasViRecord(folder / "data.bin", 0));
+    EXPECT_FALSE(decoder.HasViRecord(folder / "missing.lag", 0));
 }
 
 // Packed runs of 1, 3, 4 and 5 values in each width, written out bit by bit
