@@ -9,6 +9,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/SettingsText.h"
 #include "platform/UserFolders.h"
 
 namespace qen {
@@ -141,12 +142,8 @@ bool RegistryStore::Parse(std::string_view text) {
     bool inKey = false;
     bool first = true;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    while (NextTextLine(text, pos, line)) {
         if (first) {
             if (line != kHeader) return false;
             first = false;

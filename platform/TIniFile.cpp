@@ -49,12 +49,8 @@ TIniFile::~TIniFile() {
 void TIniFile::Parse(std::string_view text) {
     std::string section;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view raw = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    std::string_view raw;
+    while (NextTextLine(text, pos, raw)) {
         Line line;
         line.text = std::string(raw);
         const std::string_view t = Trim(raw);

@@ -26,7 +26,8 @@ struct ScriptFileHeader {
 enum class ScriptHeaderStatus { kOk, kBadMagic, kTooShort };
 
 // Reads the header of a file of `file.size()` bytes. A file shorter than its
-// header is rejected; the code size is cut to the bytes actually present.
+// header is rejected (out.version is already set when only the longer
+// version-2 header is missing); the code size is cut to the bytes present.
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out);
 
 // The entry name of a script: its name with the extension replaced by ".bsd".

@@ -105,9 +105,11 @@ int QENScript::LoadMenuScript(int menu) {
     }
     if (read != 0) return fail(kMenuReadFailedText);
     ScriptFileHeader header;
-    if (ParseScriptHeader({menuScriptBuffers[size_t(menu)], size}, header) != ScriptHeaderStatus::kOk)
-        return fail(kMenuBadContentText);
+    const ScriptHeaderStatus status = ParseScriptHeader({menuScriptBuffers[size_t(menu)], size}, header);
+    // The version is known once the magic is: a version-2 file is refused as
+    // such even when it is too short for its longer header.
     if (header.version == 2) return fail(kMenuBadVersionText);
+    if (status != ScriptHeaderStatus::kOk) return fail(kMenuBadContentText);
     PointCursorAt(cursor, menuScriptBuffers[size_t(menu)], header);
 
     currentCursor = &cursor;
@@ -142,9 +144,9 @@ int QENScript::LoadBodyScript() {
     if (read == -1) return fail(kBodyOpenFailedText, true);
     if (read != 0) return fail(kBodyReadFailedText, true);
     ScriptFileHeader header;
-    if (ParseScriptHeader({bodyScriptBuffer, size}, header) != ScriptHeaderStatus::kOk)
-        return fail(kBodyBadContentText, true);
+    const ScriptHeaderStatus status = ParseScriptHeader({bodyScriptBuffer, size}, header);
     if (header.version == 2) return fail(kBodyBadVersionText, false);
+    if (status != ScriptHeaderStatus::kOk) return fail(kBodyBadContentText, true);
     PointCursorAt(bodyCursor, bodyScriptBuffer, header);
 
     currentCursor = &bodyCursor;

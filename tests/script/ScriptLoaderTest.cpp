@@ -106,6 +106,8 @@ TEST(LoadMenuScript, Results) {
     badMagic[2] = 'x';
     std::vector<uint8_t> cutHeader = SmallScript();
     cutHeader.resize(12);
+    std::vector<uint8_t> v2CutShort = SmallScript(2);
+    v2CutShort.resize(30);
     const Case cases[] = {
         {"menu 0 loads", 0, SmallScript(), 0, nullptr},
         {"menu 3 loads", 3, SmallScript(), 0, nullptr},
@@ -114,6 +116,8 @@ TEST(LoadMenuScript, Results) {
         {"bad magic", 1, badMagic, 1, kMenuBadContentText},
         {"header cut short", 0, cutHeader, 1, kMenuBadContentText},
         {"version 2", 0, SmallScript(2), 1, kMenuBadVersionText},
+        // Refused for its version before its longer header is needed.
+        {"version 2 cut short", 0, v2CutShort, 1, kMenuBadVersionText},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
@@ -165,11 +169,14 @@ TEST(LoadBodyScript, Results) {
         const char* box;
     };
     std::vector<uint8_t> shortFile = {'-', '-', 'S', 'C', 'R'};
+    std::vector<uint8_t> v2CutShort = SmallScript(2);
+    v2CutShort.resize(30);
     const Case cases[] = {
         {"loads", SmallScript(), 0, ""},
         {"missing is an error", {}, 1, kBodyOpenFailedText},
         {"three bytes", shortFile, 1, kBodyBadContentText},
         {"version 2", SmallScript(2), 1, kBodyBadVersionText},
+        {"version 2 cut short", v2CutShort, 1, kBodyBadVersionText},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
