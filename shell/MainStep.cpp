@@ -95,10 +95,11 @@ void TForm1::StepClickWaitIcon() {
     if (elapsed > 32 * frameTime) icon.startTime = now;
     else icon.startTime += frameTime;
     // The hover bit stays with the frame, so a hovered icon keeps showing
-    // its hovered frames as it animates.
+    // its hovered frames as it animates; a frame past the last wraps to the
+    // first pair (with an odd frame count the last hovered frame is missing).
     const int32_t hover = icon.currentFrame & 1;
     int32_t next = pair + 2 + hover;
-    if (pair + 2 >= icon.frameCount) next = hover;
+    if (next >= icon.frameCount) next = hover;
     if (SetButtonFrame(icon, next)) RedrawRect(0, icon.destination);
 }
 

@@ -328,12 +328,15 @@ TEST(MainStep, AutoModeWaitsForTheVoice) {
 
 TEST(MainStep, ClickWaitIconBeat) {
     struct Case {
+        int32_t frameCount;
         int32_t frame;
         std::vector<int32_t> want;  // frames after each beat
     };
     const Case cases[] = {
-        {0, {2, 4, 0, 2}},
-        {1, {3, 5, 1, 3}},  // the hover bit stays
+        {6, 0, {2, 4, 0, 2}},
+        {6, 1, {3, 5, 1, 3}},  // the hover bit stays
+        {5, 0, {2, 4, 0, 2}},
+        {5, 1, {3, 1, 3, 1}},  // no hovered frame 5: back to the first pair
     };
     InputRig r;
     TForm1& f = r.f();
@@ -344,6 +347,7 @@ TEST(MainStep, ClickWaitIconBeat) {
     f.script.settings.clickWaitFirstFrames = 400;
     f.script.settings.clickWaitLaterFrames = 200;
     for (const Case& c : cases) {
+        icon.frameCount = c.frameCount;
         icon.currentFrame = c.frame;
         icon.startTime = Clock::Now();
         std::vector<int32_t> seen;
@@ -356,7 +360,7 @@ TEST(MainStep, ClickWaitIconBeat) {
             f.StepClickWaitIcon();
             seen.push_back(icon.currentFrame);
         }
-        EXPECT_EQ(seen, c.want) << "from frame " << c.frame;
+        EXPECT_EQ(seen, c.want) << c.frameCount << " frames from frame " << c.frame;
     }
     // Far behind: the beat starts over from now.
     icon.currentFrame = 0;
