@@ -1,15 +1,17 @@
 // Every wait state against every input the window sees, as the message loop
 // delivers them (whole keystrokes with their characters, whole clicks), plus
 // the timers, one main step and the close box; then the presses of message
-// parts, the keys of message parts and a close request while a body item
-// runs.
+// parts, the keys of message parts, a close request while a body item runs,
+// and the timers and fades on the message loop's clock.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "shell/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
@@ -415,6 +417,101 @@ TEST(WaitInputTable, SystemButtonPressAndRelease) {
 
     b = ButtonRecord{};
     f.messageWindowShown = 0;
+}
+
+
+// A voice that sounds until a given clock time, and fades that record the
+// order and the time they are stepped with.
+class TimedMedia : public MediaServices {
+public:
+    int GetSoundState(QENScript&, int channel) override {
+        return channel == 1 && int32_t(voiceUntil - Clock::Now()) > 0 ? 1 : 0;
+    }
+    uint32_t FadeMask() override { return mask; }
+    void ClearFadeBit(uint32_t bit) override { mask &= ~bit; }
+    bool StepSoundFade(int channel, uint32_t now) override {
+        stepped.push_back({channel, now});
+        return channel != 2;
+    }
+    uint32_t voiceUntil = 0;
+    uint32_t mask = 0;
+    std::vector<std::pair<int, uint32_t>> stepped;
+};
+
+struct MediaGame {
+    explicit MediaGame(const std::string& init) {
+        game.scripts["GameInit"] = init + "\n" + kIdleLoop;
+        rig.WriteGame(game);
+        rig.Start();
+        neutral = rig.form->script.media;
+        rig.form->script.media = &media;
+    }
+    ~MediaGame() {
+        if (rig.form) rig.form->script.media = neutral;
+    }
+    int32_t Global(size_t n) { return rig.form->script.globals()[n]; }
+    ShellRig rig;
+    FixtureGame game;
+    TimedMedia media;
+    MediaServices* neutral = nullptr;
+};
+
+// Auto mode at 2 s over a voice of 5 s: the timer finds the voice at 2 s and
+// 4 s and ends the click wait at 6 s.
+TEST(WaitTimers, AutoModeOutwaitsTheVoice) {
+    MediaGame g("let sys:0xE018 2000\nwait b:0\nlet g1 1");
+    g.media.voiceUntil = Clock::Now() + 5000;
+    const uint32_t start = Clock::Now();
+    g.rig.Run(10);
+    ASSERT_EQ(g.rig.form->script.waitState, kWaitClick);
+    g.rig.Run(5950 - (Clock::Now() - start));
+    EXPECT_EQ(g.Global(1), 0) << "still waiting just before 6 s";
+    EXPECT_EQ(g.rig.form->script.waitState, kWaitClick);
+    g.rig.Run(100);
+    EXPECT_EQ(g.Global(1), 1) << "ended at 6 s";
+}
+
+// Hidden by the right button, the page wait stays through auto mode and skip
+// mode; shown again, both let it go.
+TEST(WaitTimers, HiddenWindowPausesAutoAndSkipMode) {
+    MediaGame g("let sys:0xE018 500");
+    TForm1& f = *g.rig.form;
+    g.rig.Run(10);
+    f.script.settings.skipMode = 1;
+    f.script.waitState = kWaitPage;
+    f.StartAutoModeTimer(500);
+    g.rig.backend().Inject(headless::Click(300, 300, mbRight));
+    g.rig.Run(2000);
+    EXPECT_EQ(f.script.settings.messageWindowHidden, 1);
+    EXPECT_EQ(f.script.waitState, kWaitPage);
+    EXPECT_TRUE(f.AutoModeWaitTimer.Enabled()) << "the timer keeps ticking while paused";
+    f.script.settings.skipMode = 0;
+    g.rig.backend().Inject(headless::Click(300, 300, mbRight));
+    g.rig.Run(600);
+    EXPECT_EQ(f.script.settings.messageWindowHidden, 0);
+    EXPECT_NE(f.script.waitState, kWaitPage) << "auto mode let the page go";
+    f.script.waitState = kWaitPage;
+    f.script.settings.skipMode = 1;
+    bool done = true;
+    f.AppIdle(done);
+    EXPECT_EQ(f.script.waitState, 0) << "skip mode typed on in the same step";
+}
+
+// The main step steps the fades of channels 1 to 4 in order with one time,
+// and drops the bit of a fade that has ended.
+TEST(WaitTimers, MainStepStepsTheFades) {
+    MediaGame g("");
+    TForm1& f = *g.rig.form;
+    g.rig.Run(10);
+    f.script.waitState = kWaitClick;  // no command runs, so only the step's own pass steps them
+    g.media.mask = 1 | 2 | 8;
+    g.media.stepped.clear();
+    bool done = true;
+    f.AppIdle(done);
+    const uint32_t now = Clock::Now();
+    const std::vector<std::pair<int, uint32_t>> want = {{1, now}, {2, now}, {4, now}};
+    EXPECT_EQ(g.media.stepped, want);
+    EXPECT_EQ(g.media.mask, 1u | 8u) << "channel 2's fade ended";
 }
 
 }  // namespace
