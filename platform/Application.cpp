@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/Cp932.h"
 #include "platform/MessageDlg.h"
 #include "platform/TTimer.h"
 
@@ -174,7 +176,14 @@ void TApplication::Idle() {
     if (OnIdle && !inIdle_) {
         inIdle_ = true;
         const auto handler = OnIdle;  // the handler may install another
-        handler(done);
+        try {
+            handler(done);
+        } catch (const std::exception& e) {
+            // A failed step is shown and the loop goes on; the next step
+            // waits for the next message.
+            done = true;
+            MessageDlg(Utf8ToCp932Lossy(e.what()), mtError, MsgDlgButton(mbOK));
+        }
         inIdle_ = false;
     }
     if (terminated_) return;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/MessageDlg.h"
 #include "platform/TTimer.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -255,6 +257,26 @@ TEST_F(ApplicationTest, DoubleClickArrivesAsDownUpDblClickDownUp) {
     app.ProcessMessages();
     const std::vector<std::string> want = {"move 7,8", "mdown 0 7,8", "mup 0", "dblclick", "mdown 0 dbl 7,8", "mup 0"};
     EXPECT_EQ(window.log, want);
+}
+
+// A step that throws is shown in an error box, and the loop goes on stepping.
+TEST_F(ApplicationTest, IdleHandlerFailureIsShownAndTheLoopGoesOn) {
+    HeadlessMessageDlg boxes;
+    ScopedMessageDlgBackend use(boxes);
+    TTimer timer(app);
+    timer.SetInterval(16);
+    timer.OnTimer = [] {};
+    int steps = 0;
+    app.OnIdle = [&](bool& done) {
+        done = false;  // what the step asked for before it failed
+        if (++steps == 1) throw std::runtime_error("out of memory");
+        if (steps == 3) app.Terminate();
+    };
+    app.Run();
+    EXPECT_EQ(steps, 3);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].kind, mtError);
+    EXPECT_EQ(boxes.Shown()[0].text, "out of memory");
 }
 
 TEST_F(ApplicationTest, StallsWhenNothingCanWakeTheManualClockAndSpinningCostsTime) {
