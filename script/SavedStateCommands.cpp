@@ -122,14 +122,15 @@ CommandResult SaveLoadCommand(QENScript& s, const CommandRecord& rec) {
     SavedStateServices& saved = *s.savedState;
     switch (rec.U8(2)) {
     case 135: return LoadSlotCommand(s, rec);
-    case 136: return saved.CmdSaveSlot(s, s.ShortOperand(rec, 6, rec.Bit(3, 0)));
+    // A save reports its own failure; the game goes on either way.
+    case 136: saved.CmdSaveSlot(s, s.ShortOperand(rec, 6, rec.Bit(3, 0))); return 0;
     case 137: return 2;  // the end of the game
     case 138: s.ClearVariables(true); return 0;
     case 139: return CommonDataCommand(s, rec);
     case 140: return SlotDateCommand(s, rec);
     case 141: SetRecordName(s.params.current.title, RecordText(rec, 8)); return 0;
     case 142: return SkipInlineData(s, rec);  // does nothing, steps as the definition pass does
-    case 144: return saved.CmdSaveSlot(s, -1);
+    case 144: saved.CmdSaveSlot(s, -1); return 0;
     case 145: s.params.memorySlotFlag = 0; return 0;
     case 146: {
         PlayTimeOperands op;
