@@ -321,8 +321,8 @@ struct Archive {
     Bytes dissolveTable;  // without its 4-byte total
     std::string message;
     std::vector<TableSpec> tables;
-    std::vector<std::vector<uint32_t>> offsets;  // per table spec, per entry
-    std::vector<std::vector<Bytes>> stored;      // per table spec, per entry
+    std::vector<std::vector<uint32_t>> offsets;  // per TableSpec, per entry
+    std::vector<std::vector<Bytes>> stored;      // per TableSpec, per entry
     std::array<uint32_t, 9> tableSizes{};
 };
 
@@ -553,6 +553,19 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PackConformanceBlocks, testing::Values(Plain()
                          [](const auto& info) { return info.index == 0 ? "Plain" : "Compressed"; });
 
 TEST(PackConformance, HeaderCheckCoversTheCheckBytesAndTheSeed) {
+    // A stored seed of 0 is a seed like any other, and so is one with bit 31 set.
+    for (uint32_t seed : {0u, 0xFFFFFFFFu}) {
+        ArchiveOptions o;
+        o.seed = seed;
+        const Archive a = BuildArchive(o);
+        MemoryPackSource source(a.bytes);
+        PackReader reader(source, FormatSettings{});
+        PackHeader h;
+        ASSERT_TRUE(reader.ReadPackHeader(h)) << "seed " << seed;
+        EXPECT_EQ(h.directoryOffset, a.directory);
+        EXPECT_EQ(PackHeaderMessage(h), a.message);
+    }
+
     const Archive a = BuildArchive();
     struct Case {
         const char* what;
