@@ -433,7 +433,9 @@ public:
         stepped.push_back({channel, now});
         return channel != 2;
     }
+    void TickAnimation() override { ++animationTicks; }
     uint32_t voiceUntil = 0;
+    int animationTicks = 0;
     uint32_t mask = 0;
     std::vector<std::pair<int, uint32_t>> stepped;
 };
@@ -455,6 +457,31 @@ struct MediaGame {
     TimedMedia media;
     MediaServices* neutral = nullptr;
 };
+
+// The window's timers as start-up leaves them: the animation timer ticks every
+// 16 ms by itself, the wait timer is armed by a timed wait and the auto-mode
+// timer by nothing yet, the menu lock and the notice wait with their periods.
+TEST(WaitTimers, WindowTimersAtStart) {
+    MediaGame g("wait b:8 b:0 w:0 w:2");
+    TForm1& f = *g.rig.form;
+    g.rig.Run(10);
+    ASSERT_EQ(f.script.waitState, kWaitSeconds);
+    EXPECT_TRUE(f.AnimTimer.Enabled());
+    EXPECT_EQ(f.AnimTimer.Interval(), 16u);
+    EXPECT_TRUE(f.WaitTimer.Enabled()) << "armed by the timed wait";
+    EXPECT_EQ(f.WaitTimer.Interval(), 2000u);
+    EXPECT_FALSE(f.AutoModeWaitTimer.Enabled());
+    EXPECT_FALSE(f.MenuDisableTimer.Enabled());
+    EXPECT_EQ(f.MenuDisableTimer.Interval(), 500u);
+    EXPECT_FALSE(f.MatNotFoundTimer.Enabled());
+    EXPECT_EQ(f.MatNotFoundTimer.Interval(), 5000u);
+    f.idleEnabled = 0;  // only the timer ticks the animation now
+    g.media.animationTicks = 0;
+    g.rig.Run(160);
+    EXPECT_GE(g.media.animationTicks, 9);
+    EXPECT_LE(g.media.animationTicks, 11);
+    f.idleEnabled = 1;
+}
 
 // Auto mode at 2 s over a voice of 5 s: the timer finds the voice at 2 s and
 // 4 s and ends the click wait at 6 s.
