@@ -253,6 +253,27 @@ TEST(WaitInputTable, WhatTheKeyHandlersLeave) {
     }
 }
 
+// Pause turns the variable viewer's trace on and off with loose data, in any
+// wait but the timed one, and is used up either way.
+TEST(WaitInputTable, PauseTogglesTheTrace) {
+    TableRig t;
+    TForm1& f = t.f();
+    ASSERT_FALSE(f.PackMode());
+    for (const int32_t state : kStates) {
+        t.Reset(state, false);
+        f.script.variableViewerOn = false;
+        uint16_t key = VK_PAUSE;
+        f.FormKeyDown(key, 0);
+        const bool toggles = state != kWaitSeconds;
+        EXPECT_EQ(f.script.variableViewerOn, toggles) << Hex(state);
+        EXPECT_EQ(key, toggles ? 0 : VK_PAUSE) << Hex(state);
+        EXPECT_EQ(f.script.waitState, state) << "Pause ends no wait, not even the any-input wait";
+        key = VK_PAUSE;
+        f.FormKeyDown(key, 0);
+        EXPECT_FALSE(f.script.variableViewerOn) << Hex(state);
+    }
+}
+
 // The choice cursor moves only while the window is shown, and Space picks.
 TEST(WaitInputTable, ChoiceByArrowsAndSpace) {
     TableRig t;
