@@ -253,6 +253,27 @@ TEST(WaitInputTable, WhatTheKeyHandlersLeave) {
     }
 }
 
+// With the idle-enable flag clear (before the first script, during modal
+// dialogs) the step does nothing, not even end a wait whose sound is over.
+TEST(WaitInputTable, MainStepWithIdleDisabledDoesNothing) {
+    TableRig t;
+    TForm1& f = t.f();
+    for (const int32_t state : {kWaitTyping, kWaitSoundEnd, kWaitMovieEnd, kWaitLayoutPoll}) {
+        t.Reset(state, false);
+        f.idleEnabled = 0;
+        bool done = true;
+        f.AppIdle(done);
+        EXPECT_TRUE(done) << Hex(state);
+        EXPECT_EQ(f.script.waitState, state) << Hex(state);
+        f.idleEnabled = 1;
+        f.AppIdle(done);
+        // Typing and a sound or movie wait that just ended ask for the next
+        // step at once; the poll ends in the run step and lets the loop sleep.
+        EXPECT_EQ(done, state == kWaitLayoutPoll) << Hex(state);
+        EXPECT_EQ(f.script.waitState, 0) << Hex(state);
+    }
+}
+
 // Pause turns the variable viewer's trace on and off with loose data, in any
 // wait but the timed one, and is used up either way.
 TEST(WaitInputTable, PauseTogglesTheTrace) {
