@@ -4,6 +4,7 @@
 #include "data/Endian.h"
 #include "data/LzssCode.h"
 #include "data/ZlibCode.h"
+#include "graphics/BlockWorker.h"
 #include "graphics/PictureLimits.h"
 #include "platform/FileSystem.h"
 
@@ -11,6 +12,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -76,12 +80,32 @@ private:
     FileHandle handle_;
 };
 
+// One block's buffers and what loading and unpacking it gave.
+struct LadgBlockSlot {
+    uint8_t* block = nullptr;  // the unpacked bytes of a deflated block
+    uint8_t* work = nullptr;   // the block's stored bytes
+    uint32_t number = 0;
+    size_t stored = 0;
+    bool deflated = false;
+    bool advanced = false;     // its bytes were read: the stream moved past it
+    uint64_t after = 0;        // where the next block starts
+    const char* error = nullptr;
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+};
+
 // The row stream: the blocks one after another, unscrambled and inflated.
+// With a worker the next block is unscrambled and inflated on it while the
+// rows of the current one are decoded; the blocks are read, and every error
+// is reported, in the same order as without.
 class RowStream {
 public:
     RowStream(LadgSource& source, const LadgHeader& header, uint64_t start, uint64_t end, std::string_view key,
-              uint8_t* block, uint8_t* work)
-        : source_(source), header_(header), pos_(start), end_(end), key_(key), block_(block), work_(work) {}
+              LadgBlockSlot* slots, BlockWorker* worker)
+        : source_(source), header_(header), pos_(start), end_(end), key_(key), slots_(slots), worker_(worker) {}
+    ~RowStream() {
+        if (worker_) worker_->Wait();
+    }
 
     // n bytes of the stream into out, reading blocks as needed.
     bool Read(uint8_t* out, size_t n) {
@@ -106,33 +130,75 @@ private:
         return false;
     }
 
-    bool NextBlock() {
-        if (pos_ >= end_ || end_ - pos_ < 4) return Stop("the picture data ended inside a row");
+    // Reads block `number` at `at` into the slot and checks it; the slot's
+    // error tells what failed.
+    void Load(LadgBlockSlot& slot, uint32_t number, uint64_t at) {
+        slot.number = number;
+        slot.advanced = false;
+        slot.error = nullptr;
+        if (at >= end_ || end_ - at < 4) {
+            slot.error = "the picture data ended inside a row";
+            return;
+        }
         uint8_t word[4];
-        if (!source_.ReadAt(pos_, word, 4)) return Stop("a block head could not be read");
+        if (!source_.ReadAt(at, word, 4)) {
+            slot.error = "a block head could not be read";
+            return;
+        }
         const uint32_t sizeWord = ReadBE32(word);
-        const bool deflated = sizeWord & kLadgDeflatedBit;
-        const size_t stored = sizeWord & ~kLadgDeflatedBit;
+        slot.deflated = sizeWord & kLadgDeflatedBit;
+        slot.stored = sizeWord & ~kLadgDeflatedBit;
         // A stored block is its own unpacked data, so it can be no larger than one.
-        if (stored > (deflated ? kLadgMaxDeflatedBlock : kLadgBlockSize))
-            return Stop("a block is longer than the format allows");
-        if (stored > end_ - pos_ - 4) return Stop("a block runs past the end of the picture");
-        if (!source_.ReadAt(pos_ + 4, work_, stored)) return Stop("a block could not be read");
-        pos_ += 4 + stored;
-        if (header_.Scrambled()) {
-            if (key_.empty()) return Stop("the picture is scrambled and the game has no picture key");
-            UnscrambleBlock(work_, stored, key_, blockNumber_);
+        if (slot.stored > (slot.deflated ? kLadgMaxDeflatedBlock : kLadgBlockSize)) {
+            slot.error = "a block is longer than the format allows";
+            return;
         }
-        if (deflated) {
-            const size_t capacity = blockNumber_ == header_.lastBlock ? header_.lastBlockSize : kLadgBlockSize;
-            size_t length = stored;
-            if (!ZlibCode('d', capacity, block_, work_, length)) return Stop("a block does not inflate");
-            cur_ = block_;
-            avail_ = length;
+        if (slot.stored > end_ - at - 4) {
+            slot.error = "a block runs past the end of the picture";
+            return;
+        }
+        if (!source_.ReadAt(at + 4, slot.work, slot.stored)) {
+            slot.error = "a block could not be read";
+            return;
+        }
+        slot.advanced = true;
+        slot.after = at + 4 + slot.stored;
+        if (header_.Scrambled() && key_.empty()) slot.error = "the picture is scrambled and the game has no picture key";
+    }
+
+    // Unscrambles and inflates a loaded block; touches only the slot.
+    void Unpack(LadgBlockSlot& slot) const {
+        if (header_.Scrambled()) UnscrambleBlock(slot.work, slot.stored, key_, slot.number);
+        if (!slot.deflated) {
+            slot.data = slot.work;
+            slot.length = slot.stored;
+            return;
+        }
+        const size_t capacity = slot.number == header_.lastBlock ? header_.lastBlockSize : kLadgBlockSize;
+        size_t length = slot.stored;
+        if (!ZlibCode('d', capacity, slot.block, slot.work, length)) slot.error = "a block does not inflate";
+        slot.data = slot.block;
+        slot.length = length;
+    }
+
+    bool NextBlock() {
+        LadgBlockSlot& slot = slots_[worker_ ? blockNumber_ % 2 : 0];
+        if (!worker_ || blockNumber_ == 0) {
+            Load(slot, blockNumber_, pos_);
+            if (!slot.error) Unpack(slot);
         } else {
-            cur_ = work_;
-            avail_ = stored;
+            worker_->Wait();  // the block was loaded, and handed to the worker unless it failed
         }
+        if (slot.advanced) pos_ = slot.after;
+        if (slot.error) return Stop(slot.error);
+        if (worker_) {
+            // The other slot's bytes were all read out: it takes the next block.
+            LadgBlockSlot& next = slots_[(blockNumber_ + 1) % 2];
+            Load(next, blockNumber_ + 1, pos_);
+            if (!next.error) worker_->Start([this, &next] { Unpack(next); });
+        }
+        cur_ = slot.data;
+        avail_ = slot.length;
         ++blockNumber_;
         return true;
     }
@@ -142,8 +208,8 @@ private:
     uint64_t pos_;
     const uint64_t end_;
     std::string_view key_;
-    uint8_t* const block_;
-    uint8_t* const work_;
+    LadgBlockSlot* const slots_;
+    BlockWorker* const worker_;
     const uint8_t* cur_ = nullptr;
     size_t avail_ = 0;
     uint32_t blockNumber_ = 0;
@@ -568,6 +634,12 @@ TLADGDecode::~TLADGDecode() {
     ZlibFreeReservedBuffers();
 }
 
+bool TLADGDecode::ReserveSecondSlot() {
+    if (!block2_) block2_.reset(new (std::nothrow) uint8_t[kLadgBlockSize]);
+    if (!work2_) work2_.reset(new (std::nothrow) uint8_t[kLadgMaxDeflatedBlock + 4]);
+    return block2_ && work2_;
+}
+
 bool TLADGDecode::Fail(const std::string& why) {
     if (error_.empty()) error_ = path_ + ": " + why;
     return false;
@@ -707,7 +779,22 @@ bool TLADGDecode::DecodeRows(LadgSource& source, const LadgHeader& h, uint64_t r
     }
 
     const bool pixels32 = to32 && depth == 24;
-    RowStream stream(source, h, rowStart, end, key, block_.get(), work_.get());
+    // A picture of more than one block inflates its next block on a worker
+    // while this thread decodes the rows; a single block goes straight through.
+    LadgBlockSlot slots[2];
+    slots[0].block = block_.get();
+    slots[0].work = work_.get();
+    std::optional<BlockWorker> worker;
+    if (h.lastBlock >= 1 && std::thread::hardware_concurrency() > 1 && ReserveSecondSlot()) {
+        slots[1].block = block2_.get();
+        slots[1].work = work2_.get();
+        try {
+            worker.emplace();
+        } catch (const std::system_error&) {
+            // No thread to be had: the blocks are inflated here.
+        }
+    }
+    RowStream stream(source, h, rowStart, end, key, slots, worker ? &*worker : nullptr);
     for (int32_t y = 0; y < h.height; ++y) {
         uint8_t rowHead[4];
         if (!stream.Read(rowHead, 4)) {

@@ -128,9 +128,12 @@ private:
     bool DecodeRows(LadgSource& source, const LadgHeader& header, uint64_t rowStart, uint64_t end, bool to32,
                     std::string_view key, TBitmap& image, TBitmap* mask, uint64_t& position);
     bool Fail(const std::string& why);
+    bool ReserveSecondSlot();
 
     std::unique_ptr<uint8_t[]> block_;  // one unpacked block
     std::unique_ptr<uint8_t[]> work_;   // one block's stored bytes
+    std::unique_ptr<uint8_t[]> block2_; // the same for the block inflated ahead
+    std::unique_ptr<uint8_t[]> work2_;
     LadgInfo info_;
     std::string path_;
     std::string error_;

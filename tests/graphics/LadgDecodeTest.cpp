@@ -177,6 +177,59 @@ TEST(LadgDecode, RowsStraddleBlocksOfEveryKind) {
     }
 }
 
+TEST(LadgDecode, LaterBlocksFailWhenTheRowsReachThem) {
+    // 200 x 200 raw rows with mask: three deflated blocks. A later block's
+    // fault is reported when the rows need it, with the position where the
+    // stream stopped; a broken block the rows never need is no fault.
+    const LagImage want = MakeImage(24, 200, 200, true, 3);
+    LagOptions options;
+    options.rows = LagRows::Raw;
+    options.blocks = LagBlocks::Deflated;
+    std::vector<uint8_t> good = EncodeLag(want, options);
+    WriteBE32(good.data() + 16, 0);  // the picture ends with the bytes
+    std::vector<size_t> starts;
+    for (size_t at = kLadgHeaderSize; at < good.size(); at += 4 + (ReadBE32(&good[at]) & ~kLadgDeflatedBit))
+        starts.push_back(at);
+    ASSERT_EQ(starts.size(), 3u);
+    auto stored = [&](size_t block) { return ReadBE32(&good[starts[block]]) & ~kLadgDeflatedBit; };
+
+    struct Case { const char* name; std::vector<uint8_t> bytes; std::string error; uint64_t end; };
+    std::vector<Case> cases;
+    {
+        std::vector<uint8_t> f = good;
+        f.insert(f.end(), {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3});
+        cases.push_back({"a broken block after the rows", f, "", good.size()});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        std::fill_n(f.begin() + long(starts[1] + 10), 8, 0xFF);
+        cases.push_back({"second block corrupt", f, "(memory): a block does not inflate", starts[2]});
+    }
+    {
+        std::vector<uint8_t> f(good.begin(), good.begin() + long(starts[2] + 4 + stored(2) / 2));
+        cases.push_back({"cut inside the last block", f, "(memory): a block runs past the end of the picture",
+                         starts[2]});
+    }
+    {
+        std::vector<uint8_t> f = good;
+        WriteBE32(&f[starts[2]], uint32_t(kLadgMaxDeflatedBlock + 1) | kLadgDeflatedBit);
+        cases.push_back({"last block above the limit", f, "(memory): a block is longer than the format allows",
+                         starts[2]});
+    }
+    {
+        std::vector<uint8_t> f(good.begin(), good.begin() + long(starts[2]));
+        cases.push_back({"last block missing", f, "(memory): the picture data ended inside a row", starts[2]});
+    }
+    TLADGDecode decoder;
+    for (const Case& c : cases) {
+        TBitmap image, mask;
+        EXPECT_EQ(decoder.DecodeBytes(c.bytes, true, "", image, &mask), c.error.empty()) << c.name;
+        EXPECT_EQ(decoder.LastError(), c.error) << c.name;
+        EXPECT_EQ(decoder.Info().endOffset, c.end) << c.name;
+        if (c.error.empty()) ExpectPicture(want, image, mask, true, c.name);
+    }
+}
+
 TEST(LadgDecode, BitmapsAreOnlyEnlargedAndMasksNeverStale) {
     TLADGDecode decoder;
     TBitmap image(100, 50, pf32bit), mask(100, 50, pf8bit);
