@@ -181,21 +181,28 @@ private:
         slot.length = length;
     }
 
+    // Loads the block and, unless that failed, hands its unpacking to the worker.
+    void Prefetch(LadgBlockSlot& slot, uint32_t number, uint64_t at) {
+        Load(slot, number, at);
+        if (!slot.error) worker_->Start([this, &slot] { Unpack(slot); });
+    }
+
     bool NextBlock() {
         LadgBlockSlot& slot = slots_[worker_ ? blockNumber_ % 2 : 0];
-        if (!worker_ || blockNumber_ == 0) {
+        const bool first = blockNumber_ == 0;
+        if (!worker_ || first) {
             Load(slot, blockNumber_, pos_);
+            // The worker takes the second block while this thread inflates the first.
+            if (worker_ && !slot.error) Prefetch(slots_[1], 1, slot.after);
             if (!slot.error) Unpack(slot);
         } else {
             worker_->Wait();  // the block was loaded, and handed to the worker unless it failed
         }
         if (slot.advanced) pos_ = slot.after;
         if (slot.error) return Stop(slot.error);
-        if (worker_) {
+        if (worker_ && !first) {
             // The other slot's bytes were all read out: it takes the next block.
-            LadgBlockSlot& next = slots_[(blockNumber_ + 1) % 2];
-            Load(next, blockNumber_ + 1, pos_);
-            if (!next.error) worker_->Start([this, &next] { Unpack(next); });
+            Prefetch(slots_[(blockNumber_ + 1) % 2], blockNumber_ + 1, pos_);
         }
         cur_ = slot.data;
         avail_ = slot.length;
