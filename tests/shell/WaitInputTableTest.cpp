@@ -583,5 +583,54 @@ TEST(WaitTimers, MainStepStepsTheFades) {
     EXPECT_EQ(g.media.mask, 1u | 8u) << "channel 2's fade ended";
 }
 
+
+// The mute button by its key and by a click: the mute class -2 turns on when
+// bit 1 of the button's frame is clear, off when it is set; a release off the
+// button changes nothing and goes on to end the click wait.
+class MuteRecorder : public MediaServices {
+public:
+    CommandResult CmdSetMute(QENScript&, int muteClass, bool on) override {
+        calls.push_back({muteClass, on});
+        return 0;
+    }
+    std::vector<std::pair<int, bool>> calls;
+};
+
+TEST(WaitInputTable, MuteButton) {
+    TableRig t;
+    TForm1& f = t.f();
+    MuteRecorder media;
+    MediaServices* const neutral = f.script.media;
+    f.script.media = &media;
+    f.messageWindowShown = 1;
+    ButtonRecord& b = f.messageParts[2];
+    b.visible = 1;
+    b.clickable = 1;
+    b.frameCount = 4;
+    b.keyCode = uint8_t(VK_F1 + 4);
+    b.destination = Rect(200, 400, 230, 430);
+
+    t.Reset(kWaitClick, false);
+    b.currentFrame = 0;
+    t.Send(Stroke(VK_F1 + 4));
+    b.currentFrame = 2;
+    t.Send(Stroke(VK_F1 + 4));
+    b.currentFrame = 1;  // hovered, not muted
+    t.Send(headless::Click(210, 410));
+    EXPECT_EQ(f.script.waitState, kWaitClick) << "a used mute button ends no wait";
+    const std::vector<std::pair<int, bool>> want = {{-2, true}, {-2, false}, {-2, true}};
+    EXPECT_EQ(media.calls, want);
+
+    t.Send({headless::MouseMove(210, 410), headless::MouseDown(210, 410), headless::MouseMove(300, 300),
+            headless::MouseUp(300, 300)});
+    EXPECT_EQ(media.calls.size(), 3u);
+    EXPECT_EQ(b.destination, Rect(200, 400, 230, 430));
+    EXPECT_EQ(f.script.waitState, 0);
+
+    b = ButtonRecord{};
+    f.messageWindowShown = 0;
+    f.script.media = neutral;
+}
+
 }  // namespace
 }  // namespace qen
