@@ -125,13 +125,8 @@ struct Game {
         dir.WriteFile("loose/Top/Config.bin", std::string(stored.begin(), stored.end()));
         for (const auto& [name, bytes] : Pictures()) dir.WriteFile("loose/Top/graph/" + name, bytes);
         NoteFileSystemChange();
-        PackWriter writer;
         std::string error;
-        EXPECT_TRUE(PackTopTree(dir / "loose", FormatSettings{}, writer, &error)) << error;
-        std::vector<uint8_t> archive;
-        EXPECT_TRUE(writer.Build(archive, nullptr, &error)) << error;
-        dir.WriteFile("packed/QENDatas.pck", Str(archive));
-        NoteFileSystemChange();
+        EXPECT_TRUE(PackTopTreeToFile(dir / "loose", dir / "packed/QENDatas.pck", &error)) << error;
         loose = dir / "loose";
         packed = dir / "packed";
     }

@@ -35,13 +35,8 @@ TEST(ScriptLoaderOverFileLayer, LooseAndPacked) {
     t.WriteFile("loose/Top/script/GameMenu.bsd", AsText(menuFile));
     t.WriteFile("loose/Top/script/gamebodyscript.BSD", AsText(bodyFile));
     NoteFileSystemChange();
-    PackWriter writer;
     std::string error;
-    ASSERT_TRUE(PackTopTree(t / "loose", FormatSettings{}, writer, &error)) << error;
-    std::vector<uint8_t> archive;
-    ASSERT_TRUE(writer.Build(archive, nullptr, &error)) << error;
-    t.WriteFile("packed/QENDatas.pck", AsText(archive));
-    NoteFileSystemChange();
+    ASSERT_TRUE(PackTopTreeToFile(t / "loose", t / "packed/QENDatas.pck", &error)) << error;
 
     for (const bool packed : {false, true}) {
         const std::string data = t / (packed ? "packed" : "loose");

@@ -132,13 +132,8 @@ TEST(ScriptFileLayout, HandBuiltFilesLooseAndCompressed) {
     // Version 1 may be a menu script too.
     t.WriteFile("loose/Top/script/GameMenu.bsd", AsText(files["SceneV1"]));
     NoteFileSystemChange();
-    PackWriter writer;
     std::string error;
-    ASSERT_TRUE(PackTopTree(t / "loose", FormatSettings{}, writer, &error)) << error;
-    std::vector<uint8_t> archive;
-    ASSERT_TRUE(writer.Build(archive, nullptr, &error)) << error;
-    t.WriteFile("packed/QENDatas.pck", AsText(archive));
-    NoteFileSystemChange();
+    ASSERT_TRUE(PackTopTreeToFile(t / "loose", t / "packed/QENDatas.pck", &error)) << error;
 
     for (const bool packed : {false, true}) {
         const std::string data = t / (packed ? "packed" : "loose");

@@ -151,4 +151,16 @@ bool PackTopTree(const std::string& dataFolder, const FormatSettings& settings, 
     return true;
 }
 
+bool PackTopTreeToFile(const std::string& dataFolder, const std::string& archivePath, std::string* error) {
+    PackWriter writer;
+    std::vector<uint8_t> archive;
+    if (!PackTopTree(dataFolder, FormatSettings{}, writer, error) || !writer.Build(archive, nullptr, error))
+        return false;
+    if (!WriteFileAtomic(archivePath, archive.data(), archive.size())) {
+        if (error) *error = "cannot write " + archivePath;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qen

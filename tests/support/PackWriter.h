@@ -85,4 +85,8 @@ std::vector<uint8_t> StoreCompressedEntry(const std::vector<uint8_t>& unpacked, 
 bool PackTopTree(const std::string& dataFolder, const FormatSettings& settings, PackWriter& writer,
                  std::string* error = nullptr);
 
+// PackTopTree with the default format settings, the archive written to
+// archivePath (its folder must exist).
+bool PackTopTreeToFile(const std::string& dataFolder, const std::string& archivePath, std::string* error = nullptr);
+
 }  // namespace qen
