@@ -342,6 +342,15 @@ TEST(WaitInputTable, CloseBoxRunsTheCloseItemOverEveryWait) {
         EXPECT_EQ(f.script.waitState, step.shown[i] == _ ? state : step.shown[i]) << Hex(state);
     }
     EXPECT_TRUE(t.rig.boxes().Beeps().empty());
+
+    // Alt+F4 on loose data is a close request too.
+    t.Reset(kWaitClick, false);
+    f.script.globals()[kCloseItemRan] = 0;
+    t.Send({headless::KeyDown(VK_F1 + 3, ssAlt), headless::KeyUp(VK_F1 + 3, ssAlt)});
+    EXPECT_EQ(f.script.waitState, 1);
+    for (int n = 0; n < 5 && f.script.params.nestingCount != 0; ++n) t.Step();
+    EXPECT_EQ(t.Global(kCloseItemRan), 1);
+    EXPECT_EQ(f.script.waitState, kWaitClick);
 }
 
 // Without a close item the close box ends the game in whatever wait it is.
