@@ -2,7 +2,7 @@
 // timers: what runs the scripts and ends their waits when no input does.
 #include "platform/Clock.h"
 #include "shell/QenEngineUnit.h"
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 
 namespace qen {
 

@@ -13,7 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
 
 namespace qen {
