@@ -3,14 +3,11 @@
 #include "script/QenScriptUnit.h"
 
 #include "platform/Clock.h"
+#include "script/WaitCodes.h"
 
 namespace qen {
 
 namespace {
-
-constexpr int32_t kLayoutButtonHeldWait = 0x1000009;
-constexpr int32_t kClickWait = 0x100000E;
-constexpr int32_t kBackLogViewWait = 0x1000018;
 
 // Results after which the game cannot go on, whatever mode the loop runs in.
 bool EndsTheGame(int32_t result) { return result == 2 || result == 3; }
@@ -28,7 +25,7 @@ void QENScript::StepSoundFades() {
 }
 
 void QENScript::RunStep() {
-    if (waitState == kLayoutButtonHeldWait && shell->PressedLayoutButton() == -1) waitState = 0;
+    if (waitState == kWaitLayoutPoll && shell->PressedLayoutButton() == -1) waitState = 0;
     if (waitState != 0 && !effects->LayerMotionRunOn()) {
         if (waitState == 1) waitState = 0;
         return;
@@ -44,7 +41,7 @@ void QENScript::RunStep() {
 
     switch (waitState) {
     case 1:
-    case kBackLogViewWait: waitState = 0; break;
+    case kWaitBackLogOpened: waitState = 0; break;
     case 3:
         if (SlotTablesExist()) WriteExtraSlot();
         [[fallthrough]];
@@ -52,7 +49,7 @@ void QENScript::RunStep() {
         shell->SetQuitFlag();
         EndGame();
         break;
-    case kClickWait: message->ShowClickWaitIcon(true); break;
+    case kWaitClick: message->ShowClickWaitIcon(true); break;
     default: break;
     }
 }

@@ -6,19 +6,11 @@
 #include <algorithm>
 
 #include "platform/Application.h"
+#include "script/WaitCodes.h"
 
 namespace qen {
 
 namespace {
-
-constexpr CommandResult kClickWait = 0x100000E;
-constexpr CommandResult kAnyClickWait = 0x100000F;
-constexpr CommandResult kTimedClickWait = 0x1000010;
-constexpr CommandResult kClickOrKeyWait = 0x1000011;
-constexpr CommandResult kLayoutButtonWait = 0x1000012;
-constexpr CommandResult kSecondsWait = 0x1000014;
-constexpr CommandResult kSoundWait = 0x1000016;
-constexpr CommandResult kMovieWait = 0x1000017;
 
 // The longest wait a timer is asked for: what a signed 32-bit millisecond
 // count holds (about 24 days).
@@ -48,7 +40,7 @@ CommandResult QENScript::CmdClickWait(bool force) {
     const bool pausedWhileHidden = settings.pauseAutoWhileHidden && settings.messageWindowHidden;
     if (!settings.skipMode || pausedWhileHidden || force) {
         if (settings.autoModeInterval > 0) shell->StartAutoModeTimer(uint32_t(settings.autoModeInterval));
-        return kClickWait;
+        return kWaitClick;
     }
     // Skip mode passes the wait; a read skip ends here and gives the player's
     // own skip settings back.
@@ -64,18 +56,18 @@ CommandResult QENScript::CmdWaitLayoutButton(uint16_t ref) {
     if (!message->AnyLayoutButtonClickable()) return StoreVariable(ref, -1);
     layoutButtonOutcomeRef = ref;
     shell->SetPressedLayoutButton(-1);
-    return kLayoutButtonWait;
+    return kWaitLayoutButton;
 }
 
 CommandResult QENScript::CmdWaitSound(uint16_t channel) {
     waitedSoundChannel = channel;
-    return kSoundWait;
+    return kWaitSoundEnd;
 }
 
 CommandResult QENScript::CmdWaitSeconds(uint32_t seconds) {
     if (seconds == 0) return 1;
     shell->StartWaitTimer(uint32_t(std::min<int64_t>(int64_t(seconds) * 1000, kLongestWaitMs)));
-    return kSecondsWait;
+    return kWaitSeconds;
 }
 
 CommandResult QENScript::CmdWaitTimedClick(int32_t count, uint16_t ref) {
@@ -83,7 +75,7 @@ CommandResult QENScript::CmdWaitTimedClick(int32_t count, uint16_t ref) {
     if (count <= 0) return 1;
     timedWaitOutcomeRef = ref;
     shell->StartWaitTimer(uint32_t(std::min<int64_t>(int64_t(count) * 10, kLongestWaitMs)));
-    return kTimedClickWait;
+    return kWaitTimedResult;
 }
 
 CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) {
@@ -91,11 +83,11 @@ CommandResult QENScript::RunWaitCommand(const CommandRecord& rec) {
     case 0: return CmdClickWait(false);
     case 1: return CmdClickWait(true);
     case 2: return CmdWaitLayoutButton(rec.U16(6));
-    case 3: return kAnyClickWait;
+    case 3: return kWaitAnyClick;
     case 4: return CmdWaitSound(rec.U16(6));
     case 5: return 1;
-    case 6: return kMovieWait;
-    case 7: return kClickOrKeyWait;
+    case 6: return kWaitMovieEnd;
+    case 7: return kWaitAnyInput;
     case 8: return CmdWaitSeconds(rec.U16(6));
     case 9:
         // A running layer motion is waited for: the pending wait stays.

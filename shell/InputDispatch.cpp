@@ -6,7 +6,7 @@
 
 #include "platform/MessageDlg.h"
 #include "shell/QenEngineUnit.h"
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 
 namespace qen {
 

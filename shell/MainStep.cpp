@@ -2,7 +2,7 @@
 // timers: what runs the scripts and ends their waits when no input does.
 #include "platform/Clock.h"
 #include "shell/QenEngineUnit.h"
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 
 namespace qen {
 
@@ -36,6 +36,15 @@ void TForm1::AppIdle(bool& done) {
         done = false;
         break;
     case kWaitClick: StepClickWaitIcon(); break;
+    case kWaitSeconds:
+    case kWaitTimedResult:
+        // The wait timer is armed with every timed wait and stops only when
+        // the wait ends. A timed wait without it got it back from a nested
+        // script (a menu, body or close item) that outlasted it: its tick
+        // came while the nested script waited and ended nothing, so the time
+        // is over.
+        if (!WaitTimer.Enabled()) WaitTimerTimer();
+        break;
     case kWaitSoundEnd:
         if (IsShown() && s.media->GetSoundState(s, s.waitedSoundChannel) == 0) {
             s.waitState = 0;

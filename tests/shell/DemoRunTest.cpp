@@ -10,7 +10,7 @@
 #include "graphics/StageSurfaces.h"
 #include "platform/FileSystem.h"
 #include "platform/VirtualKeys.h"
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
 
 namespace qen {

@@ -13,7 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
 
 namespace qen {
@@ -72,7 +72,8 @@ struct TableRig {
         f().AppIdle(done);
     }
     // One row's start: the wait, the window hidden or shown, nothing pressed,
-    // no timer armed, a choice of three with nothing selected, counters read.
+    // no timer armed but a timed wait's own, a choice of three with nothing
+    // selected, counters read.
     void Reset(int32_t state, bool hidden) {
         TForm1& w = f();
         w.script.waitState = state;
@@ -82,7 +83,9 @@ struct TableRig {
         w.script.settings.skipMode = 0;
         w.script.timedWaitOutcomeRef = kTimedResultGlobal;
         w.script.globals()[kTimedResultGlobal] = -1;
-        w.WaitTimer.SetEnabled(false);
+        // A timed wait runs with its timer armed, as its command leaves it.
+        w.WaitTimer.SetInterval(60000);
+        w.WaitTimer.SetEnabled(state == kWaitSeconds || state == kWaitTimedResult);
         w.AutoModeWaitTimer.SetEnabled(false);
         w.choice.count = 3;
         w.choice.enabled = {1, 1, 1};
@@ -339,6 +342,15 @@ TEST(WaitInputTable, CloseBoxRunsTheCloseItemOverEveryWait) {
         EXPECT_EQ(f.script.waitState, step.shown[i] == _ ? state : step.shown[i]) << Hex(state);
     }
     EXPECT_TRUE(t.rig.boxes().Beeps().empty());
+
+    // Alt+F4 on loose data is a close request too.
+    t.Reset(kWaitClick, false);
+    f.script.globals()[kCloseItemRan] = 0;
+    t.Send({headless::KeyDown(VK_F1 + 3, ssAlt), headless::KeyUp(VK_F1 + 3, ssAlt)});
+    EXPECT_EQ(f.script.waitState, 1);
+    for (int n = 0; n < 5 && f.script.params.nestingCount != 0; ++n) t.Step();
+    EXPECT_EQ(t.Global(kCloseItemRan), 1);
+    EXPECT_EQ(f.script.waitState, kWaitClick);
 }
 
 // Without a close item the close box ends the game in whatever wait it is.
@@ -581,6 +593,112 @@ TEST(WaitTimers, MainStepStepsTheFades) {
     const std::vector<std::pair<int, uint32_t>> want = {{1, now}, {2, now}, {4, now}};
     EXPECT_EQ(g.media.stepped, want);
     EXPECT_EQ(g.media.mask, 1u | 8u) << "channel 2's fade ended";
+}
+
+
+// The mute button by its key and by a click: the mute class -2 turns on when
+// bit 1 of the button's frame is clear, off when it is set; a release off the
+// button changes nothing and goes on to end the click wait.
+class MuteRecorder : public MediaServices {
+public:
+    CommandResult CmdSetMute(QENScript&, int muteClass, bool on) override {
+        calls.push_back({muteClass, on});
+        return 0;
+    }
+    std::vector<std::pair<int, bool>> calls;
+};
+
+TEST(WaitInputTable, MuteButton) {
+    TableRig t;
+    TForm1& f = t.f();
+    MuteRecorder media;
+    MediaServices* const neutral = f.script.media;
+    f.script.media = &media;
+    f.messageWindowShown = 1;
+    ButtonRecord& b = f.messageParts[2];
+    b.visible = 1;
+    b.clickable = 1;
+    b.frameCount = 4;
+    b.keyCode = uint8_t(VK_F1 + 4);
+    b.destination = Rect(200, 400, 230, 430);
+
+    t.Reset(kWaitClick, false);
+    b.currentFrame = 0;
+    t.Send(Stroke(VK_F1 + 4));
+    b.currentFrame = 2;
+    t.Send(Stroke(VK_F1 + 4));
+    b.currentFrame = 1;  // hovered, not muted
+    t.Send(headless::Click(210, 410));
+    EXPECT_EQ(f.script.waitState, kWaitClick) << "a used mute button ends no wait";
+    const std::vector<std::pair<int, bool>> want = {{-2, true}, {-2, false}, {-2, true}};
+    EXPECT_EQ(media.calls, want);
+
+    t.Send({headless::MouseMove(210, 410), headless::MouseDown(210, 410), headless::MouseMove(300, 300),
+            headless::MouseUp(300, 300)});
+    EXPECT_EQ(media.calls.size(), 3u);
+    EXPECT_EQ(b.destination, Rect(200, 400, 230, 430));
+    EXPECT_EQ(f.script.waitState, 0);
+
+    b = ButtonRecord{};
+    f.messageWindowShown = 0;
+    f.script.media = neutral;
+}
+
+
+// A nested script that outlasts the main script's timed wait: the wait
+// timer's tick comes while the nested script waits and finds nothing to end,
+// so when the main script waits again its time is already over. The wait
+// ends at once then, instead of lasting forever with every input ignored.
+TEST(WaitTimers, TimedWaitOutlastedByTheCloseItemEnds) {
+    struct Case {
+        const char* what;
+        const char* wait;
+        int32_t result;  // g2 afterwards
+    };
+    const Case cases[] = {
+        {"seconds", "wait b:8 b:0 w:0 w:1", 9},
+        {"timed with result", "wait b:10 b:1 v:g2 w:100", 0},
+    };
+    for (const Case& c : cases) {
+        ShellRig rig;
+        FixtureGame game;
+        game.scripts["GameInit"] = std::string("let g2 9\n") + c.wait + "\nlet g1 1\n" + kIdleLoop;
+        game.scripts["GameBodyScript"] = "msgdef b:6 b:11\nwait b:7\nend\n";  // waits for any input
+        rig.WriteGame(game);
+        rig.Start();
+        rig.Run(10);
+        TForm1& f = *rig.form;
+        ASSERT_NE(f.script.waitState, 0) << c.what;
+        rig.backend().Inject(headless::CloseRequest());
+        rig.Run(1500);
+        ASSERT_EQ(f.script.waitState, kWaitAnyInput) << c.what << ": the close item waits";
+        EXPECT_FALSE(f.WaitTimer.Enabled()) << c.what << ": the main wait's tick has come and gone";
+        rig.backend().Inject(headless::KeyStroke('A'));
+        rig.Run(100);
+        EXPECT_EQ(f.script.params.nestingCount, 0) << c.what;
+        EXPECT_EQ(f.script.globals()[1], 1) << c.what << ": the main script went on";
+        EXPECT_EQ(f.script.globals()[2], c.result) << c.what;
+    }
+}
+
+// While the timer still runs, the main script's timed wait goes on after a
+// nested script as before.
+TEST(WaitTimers, TimedWaitGoesOnAfterAShortCloseItem) {
+    ShellRig rig;
+    FixtureGame game;
+    game.scripts["GameInit"] = std::string("wait b:8 b:0 w:0 w:2\nlet g1 1\n") + kIdleLoop;
+    game.scripts["GameBodyScript"] = "msgdef b:6 b:11\nlet g3 1\nend\n";
+    rig.WriteGame(game);
+    rig.Start();
+    rig.Run(10);
+    rig.backend().Inject(headless::CloseRequest());
+    rig.Run(500);
+    TForm1& f = *rig.form;
+    EXPECT_EQ(f.script.globals()[3], 1);
+    EXPECT_EQ(f.script.waitState, kWaitSeconds);
+    EXPECT_EQ(f.script.globals()[1], 0);
+    rig.Run(1600);
+    EXPECT_EQ(f.script.globals()[1], 1);
 }
 
 }  // namespace

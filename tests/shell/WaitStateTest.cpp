@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "shell/WaitCodes.h"
+#include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
 #include "tests/support/PackWriter.h"
 
