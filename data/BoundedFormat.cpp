@@ -39,7 +39,7 @@ bool CopyBetweenConversions(std::string_view f, size_t& pos, BoundedOut& out, Co
     return true;
 }
 
-struct Spec {
+struct Conversion {
     bool leftJustify = false;
     uint32_t width = 0;
     bool hasPrecision = false;
@@ -88,7 +88,7 @@ private:
             ++pos_;
             return true;
         }
-        Spec spec;
+        Conversion conv;
         uint32_t first = 0;
         bool present = false;
         bool negative = false;
@@ -101,20 +101,20 @@ private:
         }
         if (!present) {
             if (pos_ < f_.size() && f_[pos_] == '-') {
-                spec.leftJustify = true;
+                conv.leftJustify = true;
                 ++pos_;
             }
-            if (!Count(spec.width, present, &negative)) return false;
-            if (negative) spec.leftJustify = true;
+            if (!Count(conv.width, present, &negative)) return false;
+            if (negative) conv.leftJustify = true;
         } else {
-            spec.width = first;
-            if (negative) spec.leftJustify = true;
+            conv.width = first;
+            if (negative) conv.leftJustify = true;
         }
         if (pos_ < f_.size() && f_[pos_] == '.') {
             ++pos_;
             negative = false;
-            if (!Count(spec.precision, present, &negative)) return false;
-            spec.hasPrecision = !negative;
+            if (!Count(conv.precision, present, &negative)) return false;
+            conv.hasPrecision = !negative;
         }
         if (pos_ >= f_.size()) return false;
         const char type = char(f_[pos_++] | 0x20);
@@ -123,11 +123,11 @@ private:
         switch (type) {
         case 'd': case 'u': case 'x':
             if (a->kind != FormatArg::Kind::Number) return false;
-            Emit(spec, Digits(type, a->number, spec));
+            Emit(conv, Digits(type, a->number, conv));
             return true;
         case 's':
             if (a->kind != FormatArg::Kind::Text) return false;
-            Emit(spec, spec.hasPrecision ? SjisPrefix(a->text, spec.precision) : a->text);
+            Emit(conv, conv.hasPrecision ? SjisPrefix(a->text, conv.precision) : a->text);
             return true;
         default:
             return false;
@@ -135,7 +135,7 @@ private:
     }
 
     // The digits of a number with its sign and the zeros a precision asks for.
-    std::string_view Digits(char type, int32_t value, const Spec& spec) {
+    std::string_view Digits(char type, int32_t value, const Conversion& conv) {
         char digits[16];
         char* end = digits + sizeof digits;
         char* p = end;
@@ -149,8 +149,8 @@ private:
         const size_t count = size_t(end - p);
         number_.clear();
         if (minus) number_ += '-';
-        if (spec.hasPrecision && spec.precision > count)
-            number_.append(std::min<size_t>(spec.precision - count, out_.room()), '0');
+        if (conv.hasPrecision && conv.precision > count)
+            number_.append(std::min<size_t>(conv.precision - count, out_.room()), '0');
         number_.append(p, count);
         return number_;
     }
@@ -165,11 +165,11 @@ private:
         return text.substr(0, n);
     }
 
-    void Emit(const Spec& spec, std::string_view body) {
-        const uint64_t pad = spec.width > body.size() ? spec.width - body.size() : 0;
-        if (!spec.leftJustify) out_.Pad(pad);
+    void Emit(const Conversion& conv, std::string_view body) {
+        const uint64_t pad = conv.width > body.size() ? conv.width - body.size() : 0;
+        if (!conv.leftJustify) out_.Pad(pad);
         out_.Append(body);
-        if (spec.leftJustify) out_.Pad(pad);
+        if (conv.leftJustify) out_.Pad(pad);
     }
 
     std::string_view f_;
@@ -194,7 +194,7 @@ namespace qen {
 namespace {
 
 // One printf conversion of a 32-bit integer.
-struct PrintfSpec {
+struct PrintfConversion {
     bool left = false, plus = false, space = false, alternate = false, zero = false;
     uint32_t width = 0;
     bool hasPrecision = false;
@@ -244,30 +244,30 @@ private:
             ++pos_;
             return true;
         }
-        PrintfSpec spec;
+        PrintfConversion conv;
         for (; More(); ++pos_) {
             const char c = Peek();
-            if (c == '-') spec.left = true;
-            else if (c == '+') spec.plus = true;
-            else if (c == ' ') spec.space = true;
-            else if (c == '#') spec.alternate = true;
-            else if (c == '0') spec.zero = true;
+            if (c == '-') conv.left = true;
+            else if (c == '+') conv.plus = true;
+            else if (c == ' ') conv.space = true;
+            else if (c == '#') conv.alternate = true;
+            else if (c == '0') conv.zero = true;
             else break;
         }
         bool negative = false;
-        if (!Count(spec.width, negative)) return false;
-        if (negative) spec.left = true;
+        if (!Count(conv.width, negative)) return false;
+        if (negative) conv.left = true;
         if (More() && Peek() == '.') {
             ++pos_;
-            if (!Count(spec.precision, negative)) return false;
-            spec.hasPrecision = !negative;
+            if (!Count(conv.precision, negative)) return false;
+            conv.hasPrecision = !negative;
         }
         if (More() && Peek() == 'h') {
             ++pos_;
-            spec.length = 1;
+            conv.length = 1;
             if (More() && Peek() == 'h') {
                 ++pos_;
-                spec.length = 2;
+                conv.length = 2;
             }
         } else if (More() && Peek() == 'l') {
             ++pos_;
@@ -284,17 +284,17 @@ private:
         }
         if (type == 'c') {
             const char ch = char(value);
-            Emit(spec, {}, std::string_view(&ch, 1), 0, false);
+            Emit(conv, {}, std::string_view(&ch, 1), 0, false);
             return true;
         }
-        Integer(spec, type, value);
+        Integer(conv, type, value);
         return true;
     }
 
-    void Integer(const PrintfSpec& spec, char type, int32_t value) {
+    void Integer(const PrintfConversion& conv, char type, int32_t value) {
         const bool isSigned = type == 'd' || type == 'i';
-        if (spec.length == 1) value = isSigned ? int32_t(int16_t(value)) : int32_t(uint16_t(value));
-        if (spec.length == 2) value = isSigned ? int32_t(int8_t(value)) : int32_t(uint8_t(value));
+        if (conv.length == 1) value = isSigned ? int32_t(int16_t(value)) : int32_t(uint16_t(value));
+        if (conv.length == 2) value = isSigned ? int32_t(int8_t(value)) : int32_t(uint8_t(value));
         const bool minus = isSigned && value < 0;
         uint32_t v = minus ? uint32_t(0) - uint32_t(value) : uint32_t(value);
         const unsigned base = type == 'o' ? 8 : (type == 'x' || type == 'X') ? 16 : 10;
@@ -302,7 +302,7 @@ private:
         char digits[16];
         char* end = digits + sizeof digits;
         char* p = end;
-        if (!(spec.hasPrecision && spec.precision == 0 && v == 0)) {
+        if (!(conv.hasPrecision && conv.precision == 0 && v == 0)) {
             do {
                 *--p = digitSet[v % base];
                 v /= base;
@@ -311,25 +311,25 @@ private:
         const size_t count = size_t(end - p);
         std::string prefix;
         if (minus) prefix = "-";
-        else if (isSigned && spec.plus) prefix = "+";
-        else if (isSigned && spec.space) prefix = " ";
-        if (spec.alternate && value != 0 && base == 16) prefix += type == 'x' ? "0x" : "0X";
-        size_t zeros = spec.hasPrecision && spec.precision > count ? spec.precision - count : 0;
-        if (spec.alternate && base == 8 && zeros == 0 && (count == 0 || *p != '0')) zeros = 1;
-        Emit(spec, prefix, std::string_view(p, count), zeros, !spec.left && spec.zero && !spec.hasPrecision);
+        else if (isSigned && conv.plus) prefix = "+";
+        else if (isSigned && conv.space) prefix = " ";
+        if (conv.alternate && value != 0 && base == 16) prefix += type == 'x' ? "0x" : "0X";
+        size_t zeros = conv.hasPrecision && conv.precision > count ? conv.precision - count : 0;
+        if (conv.alternate && base == 8 && zeros == 0 && (count == 0 || *p != '0')) zeros = 1;
+        Emit(conv, prefix, std::string_view(p, count), zeros, !conv.left && conv.zero && !conv.hasPrecision);
     }
 
     // Sign and prefix, zeros, the digits; padded to the width with spaces,
     // or with zeros after the prefix.
-    void Emit(const PrintfSpec& spec, std::string_view prefix, std::string_view body, size_t zeros, bool zeroPad) {
+    void Emit(const PrintfConversion& conv, std::string_view prefix, std::string_view body, size_t zeros, bool zeroPad) {
         const uint64_t used = prefix.size() + zeros + body.size();
-        const uint64_t pad = spec.width > used ? spec.width - used : 0;
-        if (!spec.left && !zeroPad) out_.Pad(pad);
+        const uint64_t pad = conv.width > used ? conv.width - used : 0;
+        if (!conv.left && !zeroPad) out_.Pad(pad);
         out_.Append(prefix);
         if (zeroPad) zeros += size_t(std::min<uint64_t>(pad, out_.room()));
         Zeros(zeros);
         out_.Append(body);
-        if (spec.left) out_.Pad(pad);
+        if (conv.left) out_.Pad(pad);
     }
 
     void Zeros(size_t n) {

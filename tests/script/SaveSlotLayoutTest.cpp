@@ -1,4 +1,4 @@
-// The stored save slot record built byte by byte from its documented layout,
+// The stored save slot record built byte by byte by hand,
 // independently of the engine's own field walk: every field at its offset,
 // width and byte order, each with a value derived from its offset, so a field
 // read from the wrong place or with the wrong width shows up under its name.
@@ -70,8 +70,8 @@ private:
     std::array<int, SaveSlotRecord::kSize> claims_{};
 };
 
-// The layout as documented, in offset order.
-StoredRecord BuildDocumentedRecord() {
+// The record's fields in offset order.
+StoredRecord BuildRecordByHand() {
     StoredRecord s;
     s.LE16s(0, 1);     // year
     s.U8s(2, 5);       // month, day, hour, minute, second
@@ -158,8 +158,8 @@ void ExpectPictureBuffer(const PictureBufferRecord& got, size_t o, const char* w
     ExpectFile(got.file, o + 8, what);
 }
 
-TEST(SaveSlotLayout, DocumentedBytesReadIntoEveryField) {
-    const StoredRecord stored = BuildDocumentedRecord();
+TEST(SaveSlotLayout, HandBuiltBytesReadIntoEveryField) {
+    const StoredRecord stored = BuildRecordByHand();
     std::string gaps;
     ASSERT_TRUE(stored.Complete(gaps)) << "offsets claimed other than once: " << gaps;
 
@@ -238,7 +238,7 @@ TEST(SaveSlotLayout, DocumentedBytesReadIntoEveryField) {
 // The script object uses the live record in place: its globals, the main
 // script's locals and call stack, and the system values kept in the record.
 TEST(SaveSlotLayout, ScriptObjectSeesTheStoredFields) {
-    const StoredRecord stored = BuildDocumentedRecord();
+    const StoredRecord stored = BuildRecordByHand();
     test::ScriptRig rig;
     QENScript& s = *rig.script;
     s.params.current.ReadFrom(stored.bytes);

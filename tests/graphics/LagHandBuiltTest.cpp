@@ -1,4 +1,4 @@
-// ".lag" pictures built byte by byte from the format's description, without
+// ".lag" pictures built byte by byte by hand, without
 // the fixture encoder, so that the decoder and the encoder cannot share a
 // misreading of the layout. Every helper here writes the bytes in the plainest
 // way; the expected pixels come from the values put in, not from a decode.
@@ -125,7 +125,7 @@ Bytes PackRow(uint8_t flags, const Bytes& values, bool realLzss = false) {
     return b;
 }
 
-// The block scrambling as described: position p starts at the block number
+// The block scrambling written out plainly: position p starts at the block number
 // mod the key length; byte i ^= ((i + p) mod 256) ^ key[p].
 void Scramble(Bytes& bytes, const std::string& key, uint32_t blockNumber) {
     size_t p = blockNumber % key.size();
@@ -224,7 +224,7 @@ void ExpectPlanes(const Planes& p, const TBitmap& image, const TBitmap* mask, bo
         }
 }
 
-TEST(LagConformance, TwentyFourBitRowsInEveryPackingWithAndWithoutMask) {
+TEST(LagHandBuilt, TwentyFourBitRowsInEveryPackingWithAndWithoutMask) {
     for (const bool withMask : {false, true})
         for (const bool to32 : {true, false})
             for (const bool deflate : {true, false}) {
@@ -268,7 +268,7 @@ TEST(LagConformance, TwentyFourBitRowsInEveryPackingWithAndWithoutMask) {
 // Rows long enough for three blocks: block 0 and 1 of exactly 65,536 bytes,
 // the last one sized by the header; rows straddle the block ends; the key is
 // longer than the sixteen bytes that count.
-TEST(LagConformance, ScrambledBlocksFollowTheKeyPositionOfTheirNumber) {
+TEST(LagHandBuilt, ScrambledBlocksFollowTheKeyPositionOfTheirNumber) {
     const std::string key20 = "Kx9#mQ2vLp7&Zr4tWy8!";
     const std::string key16 = key20.substr(0, 16);
     for (const bool deflate : {true, false}) {
@@ -303,7 +303,7 @@ TEST(LagConformance, ScrambledBlocksFollowTheKeyPositionOfTheirNumber) {
 // How a row's length meets its value count (8-bit, 4 values): the running
 // sum only applies to a row no longer than its values, packed numbers stop at
 // the value count, and a short row leaves zeros.
-TEST(LagConformance, RowLengthAgainstTheValueCount) {
+TEST(LagHandBuilt, RowLengthAgainstTheValueCount) {
     struct Case {
         const char* label;
         uint8_t flags;
@@ -342,7 +342,7 @@ TEST(LagConformance, RowLengthAgainstTheValueCount) {
 
 // The key as "Config.bin" stores it (XORed with the constant, ended by a
 // stored 0) opens the scrambled picture.
-TEST(LagConformance, PictureKeyFromTheConfigurationBlock) {
+TEST(LagHandBuilt, PictureKeyFromTheConfigurationBlock) {
     const FormatSettings settings;
     const std::string key = "pk7Q";
     std::array<uint8_t, kConfigBlockSize> stored{};
@@ -371,7 +371,7 @@ TEST(LagConformance, PictureKeyFromTheConfigurationBlock) {
 
 // Depth 16: the high bytes of the row, then the low bytes; the scanline holds
 // each pixel low byte first.
-TEST(LagConformance, SixteenBitPlanesAreHighThenLow) {
+TEST(LagHandBuilt, SixteenBitPlanesAreHighThenLow) {
     const size_t w = 7;
     Head h;
     h.width = w;
@@ -409,7 +409,7 @@ TEST(LagConformance, SixteenBitPlanesAreHighThenLow) {
 }
 
 // Depths 1, 4 and 8: each row is the scanline's colour bytes, row bytes of them.
-TEST(LagConformance, PaletteDepthRowsAreTheScanlineBytes) {
+TEST(LagHandBuilt, PaletteDepthRowsAreTheScanlineBytes) {
     struct Case { int depth; uint16_t width, rowBytes; };
     const Case cases[] = {{1, 13, 2}, {1, 13, 4}, {4, 9, 5}, {8, 6, 6}, {8, 6, 8}};
     for (const Case& c : cases) {
@@ -441,7 +441,7 @@ TEST(LagConformance, PaletteDepthRowsAreTheScanlineBytes) {
 
 // An 8-bit palette picture that is its own strip: the "vi" record, then the
 // 768 palette bytes, then the blocks.
-TEST(LagConformance, PalettePictureWithViRecord) {
+TEST(LagHandBuilt, PalettePictureWithViRecord) {
     Head h;
     h.width = 4;
     h.height = 2;
@@ -493,7 +493,7 @@ TEST(LagConformance, PalettePictureWithViRecord) {
 
 // A picture inside a larger file: without a data size it runs to the size the
 // caller gives, and ends where its last block ended.
-TEST(LagConformance, PictureAtAnOffsetOfAFile) {
+TEST(LagHandBuilt, PictureAtAnOffsetOfAFile) {
     const Planes p(6, 4);
     Head h;
     h.width = 6;
@@ -528,7 +528,7 @@ TEST(LagConformance, PictureAtAnOffsetOfAFile) {
 
 // Packed runs of 1, 3, 4 and 5 values in each width, written out bit by bit
 // here; the data bytes per run are 1,1,1,2 / 1,2,2,3 / 1,3,3,4.
-TEST(LagConformance, PackedRunsByHand) {
+TEST(LagHandBuilt, PackedRunsByHand) {
     struct Case {
         const char* label;
         Bytes body;
@@ -584,7 +584,7 @@ TEST(LagConformance, PackedRunsByHand) {
 
 // The header fields that bound the blocks: the last block unpacks to the
 // header's size, at most; a stored block longer than a block is refused.
-TEST(LagConformance, LastBlockSizeAndStoredLimit) {
+TEST(LagHandBuilt, LastBlockSizeAndStoredLimit) {
     const Planes p(10, 2);
     Head h;
     h.width = 10;
@@ -621,7 +621,7 @@ TEST(LagConformance, LastBlockSizeAndStoredLimit) {
 
 // A row longer than 65,535 bytes uses the top byte of its 3-byte length;
 // the scanline takes its width's worth of the row bytes.
-TEST(LagConformance, RowLengthsUseAllThreeBytes) {
+TEST(LagHandBuilt, RowLengthsUseAllThreeBytes) {
     Head h;
     h.width = 8;
     h.height = 2;
@@ -643,7 +643,7 @@ TEST(LagConformance, RowLengthsUseAllThreeBytes) {
                   Bytes(values[y].begin(), values[y].begin() + 8));
 }
 
-TEST(LagConformance, VersionsAndMagic) {
+TEST(LagHandBuilt, VersionsAndMagic) {
     struct Case { uint16_t version; bool magic; bool ok; };
     const Case cases[] = {{0, true, false}, {1, true, true}, {0x110, true, true}, {0x111, true, false},
                           {0xFFFF, true, false}, {1, false, false}};

@@ -1,5 +1,4 @@
-// Archives and configuration blocks laid out byte by byte from the format's
-// own description, without the project's packer or config writer, so that a
+// Archives and configuration blocks laid out byte by byte by hand, without the project's packer or config writer, so that a
 // misreading the readers and the writers might share cannot hide behind a
 // round trip. Only the compressed streams of the larger fixtures come from the
 // LZSS encoder (the codec has its own tests); the short ones are written here.
@@ -88,7 +87,7 @@ private:
 constexpr uint32_t kSeed = 0x1234ABCDu;
 constexpr uint32_t kHighSeed = 0xC0FFEE01u;  // read as a negative 32-bit seed
 
-TEST(PackConformance, KeystreamFollowsTheTableForm) {
+TEST(PackHandBuilt, KeystreamFollowsTheTableForm) {
     // The first draw already comes from a fourth refill (the warm-up leaves the
     // position at 55); the 56th from a fifth. A seed outside 0..999,999,999 is
     // used unreduced, so its draws may leave that range: only the XOR with the
@@ -145,7 +144,7 @@ Bytes MaskAndInsert(Bytes stream, int k, const std::array<uint8_t, 4>& m) {
     return out;
 }
 
-struct EntrySpec {
+struct EntryLayout {
     std::string name;
     Bytes unpacked;
     Bytes stream;                 // empty for a plain entry
@@ -154,10 +153,10 @@ struct EntrySpec {
     bool compressed() const { return !stream.empty(); }
 };
 
-struct TableSpec {
+struct TableLayout {
     size_t number;
     uint32_t shiftBase;
-    std::vector<EntrySpec> entries;
+    std::vector<EntryLayout> entries;
 };
 
 Bytes Repeat(const std::string& s, size_t times) {
@@ -172,7 +171,7 @@ Bytes Compressed(const Bytes& data, size_t atLeast) {
     return s;
 }
 
-std::vector<TableSpec> Tables() {
+std::vector<TableLayout> Tables() {
     const Bytes thirteen = Text("Thirteen-byte");   // 15-byte literal stream
     const Bytes fourteen = Text("fourteen bytes");  // 16-byte literal stream
     const Bytes longScript = Repeat("script line, again; ", 20);
@@ -320,9 +319,9 @@ struct Archive {
     Bytes logoBody;       // the logo after its 8-byte head: pixels and mask part
     Bytes dissolveTable;  // without its 4-byte total
     std::string message;
-    std::vector<TableSpec> tables;
-    std::vector<std::vector<uint32_t>> offsets;  // per TableSpec, per entry
-    std::vector<std::vector<Bytes>> stored;      // per TableSpec, per entry
+    std::vector<TableLayout> tables;
+    std::vector<std::vector<uint32_t>> offsets;  // per TableLayout, per entry
+    std::vector<std::vector<Bytes>> stored;      // per TableLayout, per entry
     std::array<uint32_t, 9> tableSizes{};
 };
 
@@ -338,7 +337,7 @@ Bytes TotalledBlockData(const Bytes& body, bool compressed) {
 Bytes DirectoryBytes(Archive& a) {
     Bytes dir;
     for (size_t t = 0; t < a.tables.size(); ++t) {
-        const TableSpec& table = a.tables[t];
+        const TableLayout& table = a.tables[t];
         Bytes head = Text("TBLhd!");  // bytes 0 to 5 are not read
         head.resize(16);
         PutBE16(head, 6, 0xBEEF);
@@ -346,7 +345,7 @@ Bytes DirectoryBytes(Archive& a) {
         PutBE32(head, 12, uint32_t(table.entries.size()));
         Append(dir, head);
         for (size_t i = 0; i < table.entries.size(); ++i) {
-            const EntrySpec& e = table.entries[i];
+            const EntryLayout& e = table.entries[i];
             Bytes record(56, 0xCC);  // bytes after the name's terminator are of no account
             PutText(record, 0, e.name);
             record[e.name.size()] = 0;
@@ -432,7 +431,7 @@ Archive BuildArchive(const ArchiveOptions& o = {}) {
     a.offsets.resize(a.tables.size());
     a.stored.resize(a.tables.size());
     for (size_t t = 0; t < a.tables.size(); ++t)
-        for (const EntrySpec& e : a.tables[t].entries) {
+        for (const EntryLayout& e : a.tables[t].entries) {
             const int k = 8 - int((a.offsets[t].size() + a.tables[t].shiftBase) % 8);
             if (e.compressed()) {
                 EXPECT_EQ(k, e.shift) << e.name;
@@ -460,9 +459,9 @@ Archive BuildArchive(const ArchiveOptions& o = {}) {
 
 // ---- The readers ------------------------------------------------------------
 
-class PackConformanceBlocks : public testing::TestWithParam<ArchiveOptions> {};
+class PackHandBuiltBlocks : public testing::TestWithParam<ArchiveOptions> {};
 
-TEST_P(PackConformanceBlocks, ReaderFindsTheChainHeaderAndBlocks) {
+TEST_P(PackHandBuiltBlocks, ReaderFindsTheChainHeaderAndBlocks) {
     const ArchiveOptions& o = GetParam();
     const Archive a = BuildArchive(o);
     MemoryPackSource source(a.bytes);
@@ -509,20 +508,20 @@ TEST_P(PackConformanceBlocks, ReaderFindsTheChainHeaderAndBlocks) {
     EXPECT_EQ(dir.afbSize, 12345u);
     for (size_t t : {0, 2, 3, 4}) EXPECT_FALSE(dir.tables[t]) << "table " << t;
     for (size_t s = 0; s < a.tables.size(); ++s) {
-        const TableSpec& spec = a.tables[s];
-        ASSERT_TRUE(dir.tables[spec.number]) << "table " << spec.number;
-        const PackDirTable& table = *dir.tables[spec.number];
-        EXPECT_EQ(table.shiftBase, spec.shiftBase);
+        const TableLayout& layout = a.tables[s];
+        ASSERT_TRUE(dir.tables[layout.number]) << "table " << layout.number;
+        const PackDirTable& table = *dir.tables[layout.number];
+        EXPECT_EQ(table.shiftBase, layout.shiftBase);
         EXPECT_EQ(table.converted, 0xBEEF);
-        ASSERT_EQ(table.entries.size(), spec.entries.size());
-        for (size_t i = 0; i < spec.entries.size(); ++i) {
+        ASSERT_EQ(table.entries.size(), layout.entries.size());
+        for (size_t i = 0; i < layout.entries.size(); ++i) {
             const PackDirEntry& e = table.entries[i];
-            EXPECT_EQ(e.name, spec.entries[i].name);
+            EXPECT_EQ(e.name, layout.entries[i].name);
             EXPECT_EQ(e.offset, a.offsets[s][i]) << e.name;
             EXPECT_EQ(e.storedSize, a.stored[s][i].size()) << e.name;
-            EXPECT_EQ(e.compressed, spec.entries[i].compressed()) << e.name;
+            EXPECT_EQ(e.compressed, layout.entries[i].compressed()) << e.name;
             if (e.compressed) {
-                EXPECT_EQ(e.unpackedSize, spec.entries[i].unpacked.size()) << e.name;
+                EXPECT_EQ(e.unpackedSize, layout.entries[i].unpacked.size()) << e.name;
             }
         }
     }
@@ -549,10 +548,10 @@ ArchiveOptions Packed() {
     return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PackConformanceBlocks, testing::Values(Plain(), Packed()),
+INSTANTIATE_TEST_SUITE_P(Layouts, PackHandBuiltBlocks, testing::Values(Plain(), Packed()),
                          [](const auto& info) { return info.index == 0 ? "Plain" : "Compressed"; });
 
-TEST(PackConformance, HeaderCheckCoversTheCheckBytesAndTheSeed) {
+TEST(PackHandBuilt, HeaderCheckCoversTheCheckBytesAndTheSeed) {
     // A stored seed of 0 is a seed like any other, and so is one with bit 31 set.
     for (uint32_t seed : {0u, 0xFFFFFFFFu}) {
         ArchiveOptions o;
@@ -605,7 +604,7 @@ struct MountedGame {
     }
 };
 
-TEST_P(PackConformanceBlocks, FileLayerMountsAndReadsEveryEntry) {
+TEST_P(PackHandBuiltBlocks, FileLayerMountsAndReadsEveryEntry) {
     const ArchiveOptions& o = GetParam();
     const Archive a = BuildArchive(o);
     MountedGame game(a, o.settings);
@@ -619,10 +618,10 @@ TEST_P(PackConformanceBlocks, FileLayerMountsAndReadsEveryEntry) {
 
     for (size_t t : {0, 2, 3, 4, 9, 10}) EXPECT_EQ(file.Table(t), nullptr) << "table " << t;
     for (size_t s = 0; s < a.tables.size(); ++s) {
-        const TableSpec& spec = a.tables[s];
-        const auto type = ResourceType(spec.number);
-        for (size_t i = 0; i < spec.entries.size(); ++i) {
-            const EntrySpec& e = spec.entries[i];
+        const TableLayout& layout = a.tables[s];
+        const auto type = ResourceType(layout.number);
+        for (size_t i = 0; i < layout.entries.size(); ++i) {
+            const EntryLayout& e = layout.entries[i];
             SCOPED_TRACE(e.name);
             FileRef ref = FileRef::Of(type), out;
             int index = -1;
@@ -685,7 +684,7 @@ TEST_P(PackConformanceBlocks, FileLayerMountsAndReadsEveryEntry) {
     EXPECT_EQ(Bytes(extracted.begin(), extracted.end()), a.tables.back().entries[0].unpacked);
 }
 
-TEST(PackConformance, LooseConfigBinReadsTheSameFields) {
+TEST(PackHandBuilt, LooseConfigBinReadsTheSameFields) {
     const FormatSettings settings = OtherConstants();
     for (const std::string& key : {kPictureKey16, std::string("abc")}) {
         SCOPED_TRACE(key);
@@ -709,7 +708,7 @@ TEST(PackConformance, LooseConfigBinReadsTheSameFields) {
 // The fixture writers agree with the bytes laid out here: the config writer
 // from the decoded fields, the block and compressed-entry stores for the same
 // streams.
-TEST(PackConformance, WritersLayTheSameBytes) {
+TEST(PackHandBuilt, WritersLayTheSameBytes) {
     const FormatSettings settings = OtherConstants();
     const Bytes c = ConfigBytes(settings, kPictureKey16);
     ConfigBlock fields;
@@ -722,9 +721,9 @@ TEST(PackConformance, WritersLayTheSameBytes) {
     const Bytes data = Text("block data of some length, k words first");
     for (int k : {1, 2, 3, 8}) EXPECT_EQ(StorePackBlock(data, k, k == 2), StoreBlock(data, k, k == 2)) << k;
 
-    for (const TableSpec& table : Tables())
+    for (const TableLayout& table : Tables())
         for (size_t i = 0; i < table.entries.size(); ++i) {
-            const EntrySpec& e = table.entries[i];
+            const EntryLayout& e = table.entries[i];
             if (!e.compressed() || e.stream != LzssCompress(e.unpacked)) continue;
             EXPECT_EQ(StoreCompressedEntry(e.unpacked, uint32_t(i), table.shiftBase, settings, 0xDEADBEEFu),
                       MaskAndInsert(e.stream, e.shift, settings.entryMask))
