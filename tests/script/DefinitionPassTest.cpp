@@ -11,6 +11,8 @@ namespace qen {
 namespace {
 
 using test::ScriptBytes;
+using test::PassAndRunEnd;
+using test::RunAndPassOverFirstCommand;
 using test::ScriptRig;
 
 std::string Captions(int count) {
@@ -116,16 +118,10 @@ TEST(DefinitionPass, AgreesWithTheDispatcher) {
         "skip w:0 l:3 | hex:010203",
     };
     for (const char* form : forms) {
-        const std::vector<uint8_t> file = AssembleScript(std::string(form) + "\nlet v:g0 l:1");
-        ScriptRig run;
-        run.files.Add("next", AssembleScript("end"));
-        run.LoadMain(file);
-        run.script->ExecuteCommand();
-        ScriptRig pass;
-        pass.LoadMain(file);
-        pass.script->StepDefinition(nullptr, nullptr);
-        EXPECT_EQ(run.script->mainCursor.currentOffset, pass.script->mainCursor.currentOffset) << form;
-        EXPECT_TRUE(run.Boxes().empty()) << form;
+        const PassAndRunEnd end = RunAndPassOverFirstCommand(AssembleScript(std::string(form) + "\nlet v:g0 l:1"),
+                                                             {{"next", AssembleScript("end")}});
+        EXPECT_EQ(end.run, end.pass) << form;
+        EXPECT_TRUE(end.boxes.empty()) << form;
     }
 }
 

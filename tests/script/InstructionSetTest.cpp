@@ -28,9 +28,25 @@ constexpr uint16_t kDest = 10;  // global 10, where the rows store their results
 
 using Log = std::vector<std::string>;
 
-class ProbeMessages : public MessageServices {
+// What every probe shares: the log it writes and the marker answer.
+class Probe {
+protected:
+    explicit Probe(Log& log) : log_(log) {}
+    CommandResult Mark(std::string call) {
+        log_.push_back(std::move(call));
+        return kMark;
+    }
+    // A whole-record handler consumes its own inline data.
+    CommandResult Whole(QENScript& s, const CommandRecord& r, const char* call) {
+        const CommandResult skip = SkipInlineData(s, r);
+        return skip != 0 ? skip : Mark(call);
+    }
+    Log& log_;
+};
+
+class ProbeMessages : public MessageServices, private Probe {
 public:
-    explicit ProbeMessages(Log& log) : log_(log) {}
+    explicit ProbeMessages(Log& log) : Probe(log) {}
 
     CommandResult CmdMessage(QENScript& s, const CommandRecord& r, int) override { return Whole(s, r, "CmdMessage"); }
     CommandResult CmdClearMessage(QENScript&) override { return Mark("CmdClearMessage"); }
@@ -102,22 +118,11 @@ public:
         return 42;
     }
 
-private:
-    CommandResult Mark(std::string call) {
-        log_.push_back(std::move(call));
-        return kMark;
-    }
-    // A whole-record handler consumes its own inline data.
-    CommandResult Whole(QENScript& s, const CommandRecord& r, const char* call) {
-        const CommandResult skip = SkipInlineData(s, r);
-        return skip != 0 ? skip : Mark(call);
-    }
-    Log& log_;
 };
 
-class ProbeEffects : public EffectServices {
+class ProbeEffects : public EffectServices, private Probe {
 public:
-    explicit ProbeEffects(Log& log) : log_(log) {}
+    explicit ProbeEffects(Log& log) : Probe(log) {}
     CommandResult FillBackground(QENScript&, int r, int g, int b) override {
         return Mark("FillBackground " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
     }
@@ -134,17 +139,11 @@ public:
         return Mark("CmdLoadAlphaFadePattern " + std::string(name));
     }
 
-private:
-    CommandResult Mark(std::string call) {
-        log_.push_back(std::move(call));
-        return kMark;
-    }
-    Log& log_;
 };
 
-class ProbeMedia : public MediaServices {
+class ProbeMedia : public MediaServices, private Probe {
 public:
-    explicit ProbeMedia(Log& log) : log_(log) {}
+    explicit ProbeMedia(Log& log) : Probe(log) {}
     CommandResult CmdAnimation(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdAnimation"); }
     CommandResult CmdAnimIsPlaying(QENScript&, int32_t, uint16_t) override { return Mark("CmdAnimIsPlaying"); }
     CommandResult CmdSetSoundLevels(QENScript&, const CommandRecord&) override { return Mark("CmdSetSoundLevels"); }
@@ -176,21 +175,11 @@ public:
     }
     CommandResult CmdSetFadeTime(QENScript&, int, int32_t) override { return Mark("CmdSetFadeTime"); }
 
-private:
-    CommandResult Mark(std::string call) {
-        log_.push_back(std::move(call));
-        return kMark;
-    }
-    CommandResult Whole(QENScript& s, const CommandRecord& r, const char* call) {
-        const CommandResult skip = SkipInlineData(s, r);
-        return skip != 0 ? skip : Mark(call);
-    }
-    Log& log_;
 };
 
-class ProbePictures : public PictureServices {
+class ProbePictures : public PictureServices, private Probe {
 public:
-    explicit ProbePictures(Log& log) : log_(log) {}
+    explicit ProbePictures(Log& log) : Probe(log) {}
     CommandResult CmdLoadPicture(QENScript& s, const CommandRecord& r) override {
         const CommandResult skip = SkipInlineData(s, r);
         return skip != 0 ? skip : Mark("CmdLoadPicture");
@@ -212,17 +201,11 @@ public:
     }
     CommandResult CmdClearLayers(QENScript&, int) override { return Mark("CmdClearLayers"); }
 
-private:
-    CommandResult Mark(std::string call) {
-        log_.push_back(std::move(call));
-        return kMark;
-    }
-    Log& log_;
 };
 
-class ProbeSavedState : public SavedStateServices {
+class ProbeSavedState : public SavedStateServices, private Probe {
 public:
-    explicit ProbeSavedState(Log& log) : log_(log) {}
+    explicit ProbeSavedState(Log& log) : Probe(log) {}
     int32_t GetAccessCount(QENScript&, const AccessCountOperands& op) override {
         log_.push_back("GetAccessCount " + std::string(op.name));
         return 9;
@@ -242,17 +225,11 @@ public:
         return kUserDataSuccess;
     }
 
-private:
-    CommandResult Mark(std::string call) {
-        log_.push_back(std::move(call));
-        return kMark;
-    }
-    Log& log_;
 };
 
-class ProbeShell : public ShellServices {
+class ProbeShell : public ShellServices, private Probe {
 public:
-    explicit ProbeShell(Log& log) : log_(log) {}
+    explicit ProbeShell(Log& log) : Probe(log) {}
     bool PrepareGame(QENScript&) override {
         log_.push_back("PrepareGame");
         return false;
@@ -263,8 +240,6 @@ public:
     }
     void CmdTypingSettings(QENScript&) override { log_.push_back("CmdTypingSettings"); }
 
-private:
-    Log& log_;
 };
 
 struct Probes {

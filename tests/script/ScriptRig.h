@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MessageDlg.h"
@@ -229,5 +230,26 @@ struct ScriptRig {
     std::string LastBox() const { return dialogs.Shown().empty() ? std::string() : dialogs.Shown().back().text; }
     int32_t& Global(int n) { return script->globals()[size_t(n)]; }
 };
+
+// Where running the first command of `file` and stepping over it in the
+// definition pass leave the cursor (the two must agree, or the pass falls out
+// of step), with the boxes the run showed. `files` are scripts the run may
+// start.
+struct PassAndRunEnd {
+    uint32_t run = 0;
+    uint32_t pass = 0;
+    std::vector<std::string> boxes;
+};
+inline PassAndRunEnd RunAndPassOverFirstCommand(
+    const std::vector<uint8_t>& file, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files = {}) {
+    ScriptRig run;
+    for (const auto& [name, bytes] : files) run.files.Add(name, bytes);
+    run.LoadMain(file);
+    run.script->ExecuteCommand();
+    ScriptRig pass;
+    pass.LoadMain(file);
+    pass.script->StepDefinition(nullptr, nullptr);
+    return {run.script->mainCursor.currentOffset, pass.script->mainCursor.currentOffset, run.Boxes()};
+}
 
 }  // namespace qen::test

@@ -11,6 +11,8 @@
 namespace qen {
 namespace {
 
+using test::PassAndRunEnd;
+using test::RunAndPassOverFirstCommand;
 using test::ScriptRig;
 
 // 無効な文字列バッファーが指定されました
@@ -205,15 +207,9 @@ TEST(StringBufferCommands, DefinitionPassAgrees) {
         "msgbox b:0x53 b:3 v:g5 b:0 b:len | \"question\"",
     };
     for (const char* form : forms) {
-        const std::vector<uint8_t> file = AssembleScript(std::string(form) + "\nlet g0 1");
-        ScriptRig run;
-        run.LoadMain(file);
-        run.script->ExecuteCommand();
-        ScriptRig pass;
-        pass.LoadMain(file);
-        pass.script->StepDefinition(nullptr, nullptr);
-        EXPECT_EQ(run.script->mainCursor.currentOffset, pass.script->mainCursor.currentOffset) << form;
-        EXPECT_TRUE(run.Boxes().empty() || std::string(form).rfind("msgbox", 0) == 0) << form;
+        const PassAndRunEnd end = RunAndPassOverFirstCommand(AssembleScript(std::string(form) + "\nlet g0 1"));
+        EXPECT_EQ(end.run, end.pass) << form;
+        EXPECT_TRUE(end.boxes.empty() || std::string(form).rfind("msgbox", 0) == 0) << form;
     }
 }
 
