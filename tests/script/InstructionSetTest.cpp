@@ -117,7 +117,6 @@ public:
         log_.push_back("MouseTravelDistance");
         return 42;
     }
-
 };
 
 class ProbeEffects : public EffectServices, private Probe {
@@ -138,7 +137,6 @@ public:
     CommandResult CmdLoadAlphaFadePattern(QENScript&, uint32_t, std::string_view name) override {
         return Mark("CmdLoadAlphaFadePattern " + std::string(name));
     }
-
 };
 
 class ProbeMedia : public MediaServices, private Probe {
@@ -174,7 +172,6 @@ public:
         return Mark("CmdLoadTypingSound " + std::string(name));
     }
     CommandResult CmdSetFadeTime(QENScript&, int, int32_t) override { return Mark("CmdSetFadeTime"); }
-
 };
 
 class ProbePictures : public PictureServices, private Probe {
@@ -200,7 +197,6 @@ public:
         return Mark("CmdSetDisplayArea");
     }
     CommandResult CmdClearLayers(QENScript&, int) override { return Mark("CmdClearLayers"); }
-
 };
 
 class ProbeSavedState : public SavedStateServices, private Probe {
@@ -224,7 +220,6 @@ public:
         log_.push_back("CreateUserDataFile " + std::string(name));
         return kUserDataSuccess;
     }
-
 };
 
 class ProbeShell : public ShellServices, private Probe {
@@ -239,7 +234,6 @@ public:
                        std::to_string(kind));
     }
     void CmdTypingSettings(QENScript&) override { log_.push_back("CmdTypingSettings"); }
-
 };
 
 struct Probes {
