@@ -117,6 +117,13 @@ uint32_t InlineDataLength(const CommandRecord& rec) {
     }
 }
 
+std::string_view InlineText(const uint8_t* at, uint32_t n) {
+    const auto* start = reinterpret_cast<const char*>(at);
+    size_t len = 0;
+    while (len < n && start[len] != 0) ++len;
+    return std::string_view(start, len);
+}
+
 CommandResult SkipInlineData(QENScript& script, const CommandRecord& rec) {
     return script.SkipInline(InlineDataLength(rec));
 }
