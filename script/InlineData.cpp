@@ -6,9 +6,6 @@ namespace qen {
 
 namespace {
 
-// Format and measure commands take at most eight operands.
-constexpr unsigned kMaxTextArguments = 8;
-
 // Code 79: m phrases, each with a reading and a display text unless its
 // "no inline text" bit (byte 3 bit 4 + k) is set.
 uint32_t TypingPhraseLength(const CommandRecord& rec) {

@@ -13,6 +13,10 @@ namespace qen {
 
 class QENScript;
 
+// Format and measure commands take at most eight operands; a larger count
+// makes the command refuse to run.
+constexpr unsigned kMaxTextArguments = 8;
+
 uint32_t InlineDataLength(const CommandRecord& rec);
 
 // The text in n bytes of inline data at `at`: up to its first zero byte, all
