@@ -1,6 +1,7 @@
 #include "graphics/DirectBmpControl.h"
 
 #include "graphics/DirectBmpRows.h"
+#include "graphics/KernelClip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,10 +54,7 @@ bool ClipPair(const DirectBmpControl& dest, const TRect& d, const DirectBmpContr
 
 // A rectangle cut to what one view can reach; false when nothing is left.
 bool ClipToView(const DirectBmpControl& view, const TRect& rect, TRect& out) {
-    const TRect& v = view.Reachable();
-    out = Rect(std::max(rect.Left, v.Left), std::max(rect.Top, v.Top), std::min(rect.Right, v.Right),
-               std::min(rect.Bottom, v.Bottom));
-    return !out.IsEmpty();
+    return IntersectRects(&out, rect, view.Reachable());
 }
 
 
