@@ -280,14 +280,14 @@ bool DirectBmpControl::FillRect(const TRect& rect, uint32_t value) {
 
 bool DirectBmpControl::FadeAlpha(const TRect& rect, uint8_t value) {
     if (bitsPerPixel_ != 8 && bitsPerPixel_ != 32) return false;
+    TRect r;
+    if (!ClipToView(*this, rect, r)) return true;
     // Built per call: the fade's target changes from call to call.
     std::array<uint8_t, 256> fade;
     for (uint32_t x = 0; x < 256; ++x) {
         const uint32_t w = DirectWeightTable[x].lane[0];
         fade[x] = uint8_t((value * (256 - w) + x * w) >> 8);
     }
-    TRect r;
-    if (!ClipToView(*this, rect, r)) return true;
     const size_t step = bytesPerPixel_, offset = step - 1;
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         uint8_t* p = Row(y) + size_t(r.Left) * step + offset;
