@@ -1,6 +1,7 @@
 #include "graphics/BmpReader.h"
 
 #include "data/ByteReader.h"
+#include "data/Endian.h"
 #include "graphics/PictureLimits.h"
 #include "platform/FileSystem.h"
 
@@ -119,8 +120,7 @@ public:
                 continue;
             }
             for (int32_t x = 0; x < info.width; ++x) {
-                const uint32_t v = info.bits == 16 ? uint32_t(src[2 * x]) | (uint32_t(src[2 * x + 1]) << 8)
-                                                   : ReadLE32At(src + 4 * x);
+                const uint32_t v = info.bits == 16 ? ReadLE16(src + 2 * x) : qen::ReadLE32(src + 4 * x);
                 scan[4 * x] = Widen(v, channels[2]);
                 scan[4 * x + 1] = Widen(v, channels[1]);
                 scan[4 * x + 2] = Widen(v, channels[0]);
@@ -136,10 +136,7 @@ private:
         return false;
     }
 
-    uint32_t ReadLE32(size_t at) const { return ReadLE32At(bytes_.data() + at); }
-    static uint32_t ReadLE32At(const uint8_t* p) {
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    }
+    uint32_t ReadLE32(size_t at) const { return qen::ReadLE32(bytes_.data() + at); }
 
     bool ReadHeaders(BmpInfo& info, size_t& tableAt) {
         if (bytes_.size() < kBmpFileHeaderSize + 4) return Fail("it is too short for a bitmap");

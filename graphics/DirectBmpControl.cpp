@@ -1,6 +1,7 @@
 #include "graphics/DirectBmpControl.h"
 
 #include "graphics/DirectBmpRows.h"
+#include "graphics/KernelClip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,10 +54,7 @@ bool ClipPair(const DirectBmpControl& dest, const TRect& d, const DirectBmpContr
 
 // A rectangle cut to what one view can reach; false when nothing is left.
 bool ClipToView(const DirectBmpControl& view, const TRect& rect, TRect& out) {
-    const TRect& v = view.Reachable();
-    out = Rect(std::max(rect.Left, v.Left), std::max(rect.Top, v.Top), std::min(rect.Right, v.Right),
-               std::min(rect.Bottom, v.Bottom));
-    return !out.IsEmpty();
+    return IntersectRects(&out, rect, view.Reachable());
 }
 
 
@@ -282,14 +280,14 @@ bool DirectBmpControl::FillRect(const TRect& rect, uint32_t value) {
 
 bool DirectBmpControl::FadeAlpha(const TRect& rect, uint8_t value) {
     if (bitsPerPixel_ != 8 && bitsPerPixel_ != 32) return false;
+    TRect r;
+    if (!ClipToView(*this, rect, r)) return true;
     // Built per call: the fade's target changes from call to call.
     std::array<uint8_t, 256> fade;
     for (uint32_t x = 0; x < 256; ++x) {
         const uint32_t w = DirectWeightTable[x].lane[0];
         fade[x] = uint8_t((value * (256 - w) + x * w) >> 8);
     }
-    TRect r;
-    if (!ClipToView(*this, rect, r)) return true;
     const size_t step = bytesPerPixel_, offset = step - 1;
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         uint8_t* p = Row(y) + size_t(r.Left) * step + offset;

@@ -458,6 +458,21 @@ void UnpackRunFast(unsigned kind, const uint8_t* from, size_t n, uint8_t* to) {
         break;
     }
 }
+
+// The running sum inside 16 bytes, plus the sum so far in every byte of carry.
+inline __m128i RunningSum16(__m128i x, __m128i carry) {
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+    return _mm_add_epi8(x, carry);
+}
+
+// The last byte of x in every byte.
+inline __m128i LastByteEverywhere(__m128i x) {
+    const __m128i high = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
+    return _mm_unpackhi_epi64(high, high);
+}
 #endif
 
 }  // namespace
@@ -496,38 +511,15 @@ void RowRunningSum(uint8_t* bytes, size_t length) {
     // shift-and-add steps, then the sum so far added to every byte.
     __m128i carry = _mm_setzero_si128();
     for (; i + 16 <= length; i += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
-        x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
-        x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
-        x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
-        x = _mm_add_epi8(x, carry);
+        const __m128i x = RunningSum16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), carry);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
-        const __m128i high = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
-        carry = _mm_unpackhi_epi64(high, high);
+        carry = LastByteEverywhere(x);
     }
 #endif
     for (i = std::max<size_t>(i, 1); i < length; ++i) bytes[i] = uint8_t(bytes[i] + bytes[i - 1]);
 }
 
 namespace {
-
-#if defined(__SSE2__)
-// The running sum inside 16 bytes, plus the sum so far in every byte of carry.
-inline __m128i RunningSum16(__m128i x, __m128i carry) {
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
-    return _mm_add_epi8(x, carry);
-}
-
-// The last byte of x in every byte.
-inline __m128i LastByteEverywhere(__m128i x) {
-    const __m128i high = _mm_shufflehi_epi16(_mm_unpackhi_epi8(x, x), 0xFF);
-    return _mm_unpackhi_epi64(high, high);
-}
-#endif
 
 // The sum of n bytes, mod 256: where the running sum over them ends.
 uint8_t ByteTotal(const uint8_t* bytes, size_t n) {

@@ -34,6 +34,14 @@ KernelSpan ClipAligned(std::initializer_list<KernelArea> areas) {
     return KernelSpan{Narrow(x0), Narrow(y0), Narrow(right - x0), Narrow(bottom - y0)};
 }
 
+bool IntersectRects(TRect* out, const TRect& a, const TRect& b) {
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom)};
+    const bool overlap = r.Left < r.Right && r.Top < r.Bottom;
+    if (out) *out = overlap ? r : TRect{};
+    return overlap;
+}
+
 TRect ClipToBitmap(const TRect& rect, const TBitmap& bitmap) {
     return TRect{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, bitmap.Width()),
                  std::min(rect.Bottom, bitmap.Height())};

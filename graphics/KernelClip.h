@@ -35,6 +35,10 @@ struct KernelSpan {
 
 KernelSpan ClipAligned(std::initializer_list<KernelArea> areas);
 
+// True when a and b overlap (signed, right and bottom exclusive); out, when
+// given, gets the overlap or (0, 0, 0, 0).
+bool IntersectRects(TRect* out, const TRect& a, const TRect& b);
+
 // A single rectangle cut to a bitmap: columns max(Left, 0) to min(Right, width).
 TRect ClipToBitmap(const TRect& rect, const TBitmap& bitmap);
 

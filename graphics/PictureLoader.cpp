@@ -222,7 +222,6 @@ struct PictureLoad {
             e.entryName = ReplaceExtension(name, ext);
             FileRef r = AsFileRef(ref);
             if (files.Find(e.type, &r, nullptr, &r, e.entryName)) {
-                ref = r.bytes;
                 e.lag = ext[1] == 'l';
                 e.path = e.entryName;
                 e.offset = files.EntryLocation(e.type, &r, e.size, e.path);

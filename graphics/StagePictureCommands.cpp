@@ -51,19 +51,18 @@ FileRefBytes RefOf(uint32_t word) {
     return FileRefBytes{uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
 }
 
-// Forgets what the record holds of a layer: its picture, its recorded
-// effects, and (when asked) its position; an overlay also its buffer.
+// The background's recorded effects: its colour fill, filter, blur and mosaic.
 void ClearBackgroundEffects(SaveSlotRecord& r) {
     r.colourFill[0] = 0;
     r.backgroundFilter = r.backgroundBlur = 0;
     r.backgroundMosaic[3] = 0;
 }
 
+// Forgets what the record holds of a layer: its picture, its recorded
+// effects, and (when asked) its position; an overlay also its buffer.
 void ForgetBackground(SaveSlotRecord& r, bool position) {
     r.backgroundPicture.name[0] = 0;
-    r.colourFill[0] = 0;
-    r.backgroundFilter = r.backgroundBlur = 0;
-    r.backgroundMosaic[3] = 0;
+    ClearBackgroundEffects(r);
     if (position) r.layerPositions[0] = r.layerPositions[1] = 0;
 }
 

@@ -40,14 +40,6 @@ int32_t RoundUp4(int32_t v) { return (v + 3) & ~3; }
 
 const std::array<std::array<uint8_t, 4>, 16> NibbleMaskTable = BuildNibbleMaskTable();
 
-bool IntersectRects(TRect* out, const TRect& a, const TRect& b) {
-    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                  std::min(a.Bottom, b.Bottom)};
-    const bool overlap = r.Left < r.Right && r.Top < r.Bottom;
-    if (out) *out = overlap ? r : TRect{};
-    return overlap;
-}
-
 TRect UnionRects(const TRect& a, const TRect& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/KernelClip.h"
 #include "graphics/services/PictureSlotServices.h"
 #include "script/services/PictureServices.h"
 #include "graphics/services/ScreenLayerServices.h"
@@ -37,9 +38,6 @@ inline constexpr int32_t kLogPartsHeight = 480;
 // How long before a frame's deadline a paced wait stops dispatching messages.
 inline constexpr uint32_t kFramePumpMarginMs = 100;
 
-// True when a and b overlap (signed, right and bottom exclusive); out, when
-// given, gets the overlap or (0, 0, 0, 0).
-bool IntersectRects(TRect* out, const TRect& a, const TRect& b);
 // The union of two rectangles; an empty one gives the other.
 TRect UnionRects(const TRect& a, const TRect& b);
 // Fills the rectangle black, keeping the canvas brush as it was.

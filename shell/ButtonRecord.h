@@ -34,6 +34,17 @@ struct ButtonRecord {
     TRect source;
     TBitmap* picture = nullptr;  // owned by whoever loaded it
     TBitmap* mask = nullptr;     // 1-bit; null = every pixel hits
+
+    // Whether the point (in window coordinates) falls on a hitting pixel of
+    // the mask: a 0 bit under it, or no mask at all. A point off the mask
+    // misses.
+    bool MaskHits(int32_t x, int32_t y) const {
+        if (!mask) return true;
+        const int32_t mx = x - destination.Left + source.Left;
+        const int32_t my = y - destination.Top + source.Top;
+        if (mx < 0 || my < 0 || mx >= mask->Width() || my >= mask->Height()) return false;
+        return (mask->ScanLine(my)[mx >> 3] & (0x80 >> (mx & 7))) == 0;
+    }
 };
 
 }  // namespace qen

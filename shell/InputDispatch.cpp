@@ -40,15 +40,10 @@ TRect ReleaseRedrawRect(const TRect& d, TPoint off) {
     return r;
 }
 
-// Where the release point passes a button's mask: no mask, the mask test
-// turned off, or a mask pixel of 0 under it.
+// Where the release point passes a button's mask: the mask test turned off,
+// or the mask hits there.
 bool PassesMask(const ButtonRecord& b, int32_t x, int32_t y, bool noMaskTest) {
-    if (noMaskTest || !b.mask) return true;
-    const int32_t mx = x - b.destination.Left + b.source.Left;
-    const int32_t my = y - b.destination.Top + b.source.Top;
-    if (mx < 0 || my < 0 || mx >= b.mask->Width() || my >= b.mask->Height()) return false;
-    const uint8_t byte = b.mask->ScanLine(my)[mx >> 3];
-    return (byte & (0x80 >> (mx & 7))) == 0;
+    return noMaskTest || b.MaskHits(x, y);
 }
 
 }  // namespace

@@ -31,10 +31,7 @@ int32_t TForm1::HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons
         const ButtonRecord& b = buttons[i];
         const TRect& d = b.destination;
         if (!b.visible || !b.clickable || x < d.Left || x >= d.Right || y < d.Top || y >= d.Bottom) continue;
-        if (!b.mask || script.settings.layoutHitByRect) return i;
-        const int32_t mx = x - d.Left + b.source.Left, my = y - d.Top + b.source.Top;
-        if (mx < 0 || my < 0 || mx >= b.mask->Width() || my >= b.mask->Height()) continue;
-        if ((b.mask->ScanLine(my)[mx >> 3] & (0x80 >> (mx & 7))) == 0) return i;
+        if (script.settings.layoutHitByRect || b.MaskHits(x, y)) return i;
     }
     return -1;
 }

@@ -66,10 +66,9 @@ void TSplash::LoadFromPack(const std::string& packPath) {
     if (!source) return;
     PackReader reader(*source, settings_);
     PackLogo logo;
-    // The reader checks the block's sizes against what it holds; a logo that
-    // does not fit is no logo.
-    if (reader.ReadPackLogo(logo) && logo.width > 0 && logo.height > 0 &&
-        logo.pixels.size() >= size_t(logo.width) * logo.height * 3) {
+    // The reader checks the pixels and the mask against the block's size: a
+    // logo that does not fit is not read, a mask that does not fit is dropped.
+    if (reader.ReadPackLogo(logo) && logo.width > 0 && logo.height > 0) {
         logo_.SetSize(logo.width, logo.height);
         for (int32_t y = 0; y < logo.height; ++y) {
             const uint8_t* src = logo.pixels.data() + size_t(y) * logo.width * 3;
@@ -83,8 +82,8 @@ void TSplash::LoadFromPack(const std::string& packPath) {
         }
         mask_.SetSize(logo.width, logo.height);
         MakeGrey8(mask_, false);
-        const auto bytes = logo.mask();
-        if (logo.hasMask && bytes.size() >= size_t(logo.maskWidth) * logo.maskHeight) {
+        if (logo.hasMask) {
+            const auto bytes = logo.mask();
             mask_.SetSize(logo.maskWidth, logo.maskHeight);
             for (int32_t y = 0; y < logo.maskHeight; ++y)
                 std::copy_n(bytes.data() + size_t(y) * logo.maskWidth, logo.maskWidth, mask_.ScanLine(y));

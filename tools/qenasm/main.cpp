@@ -1,14 +1,13 @@
 // qenasm: assembles the script text form into a compiled script (".bsd") and
 // disassembles compiled scripts back into text.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/LzssCode.h"
+#include "platform/FileSystem.h"
 #include "tests/support/LzssEncoder.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tests/support/ScriptDisassembler.h"
@@ -58,16 +57,13 @@ Example:
           end
 )";
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+// Larger than any script or script text: a file past it is not one.
+constexpr uint64_t kInputLimit = 0x7FFFFFFF;
 
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    return bool(out);
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!qen::ReadFileBytes(path, bytes, kInputLimit)) return std::nullopt;
+    return bytes;
 }
 
 // The engine's script buffer: no compressed script unpacks to more.
@@ -98,7 +94,7 @@ int Disassemble(const std::string& in, const std::string* outPath, bool lzss) {
         std::cout << text;
         return 0;
     }
-    if (!WriteFile(*outPath, text.data(), text.size())) {
+    if (!qen::WriteFileAtomic(*outPath, text.data(), text.size())) {
         std::cerr << "qenasm: cannot write " << *outPath << "\n";
         return 1;
     }
@@ -121,7 +117,7 @@ int Assemble(const std::string& in, const std::string& outPath, std::optional<ui
         return 1;
     }
     if (lzss) out = qen::LzssCompress(out);
-    if (!WriteFile(outPath, out.data(), out.size())) {
+    if (!qen::WriteFileAtomic(outPath, out.data(), out.size())) {
         std::cerr << "qenasm: cannot write " << outPath << "\n";
         return 1;
     }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -26,10 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Larger than any text or picture of a demo source: a file past it is not one.
+constexpr uint64_t kSourceFileLimit = 0x7FFFFFFF;
+
 std::optional<std::string> ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path.string(), bytes, kSourceFileLimit)) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool Write(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {

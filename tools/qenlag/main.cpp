@@ -1,9 +1,7 @@
 // qenlag: encodes a Windows bitmap into the engine's ".lag" picture format,
 // with the mask from a companion "_m.bmp" and the blocks scrambled with the
 // game's picture key.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "data/ConfigBlock.h"
 #include "data/FormatSettings.h"
 #include "graphics/BmpReader.h"
+#include "platform/FileSystem.h"
 #include "tests/support/LagEncoder.h"
 
 namespace {
@@ -37,24 +36,10 @@ The format constants (the picture key's stored form in "Config.bin") come
 from the same settings the engine reads, QEN_PICTURE_KEY_CONSTANT included.
 )";
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool FileExists(const std::string& path) { return bool(std::ifstream(path, std::ios::binary)); }
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
 // The key a game's engine unscrambles from its configuration block.
 std::optional<std::string> KeyFromConfig(const std::string& path) {
-    const auto bytes = ReadFile(path);
-    if (!bytes || bytes->size() != qen::kConfigBlockSize) {
+    std::vector<uint8_t> bytes;
+    if (!qen::ReadFileBytes(path, bytes, qen::kConfigBlockSize) || bytes.size() != qen::kConfigBlockSize) {
         std::cerr << "qenlag: " << path << " is not a configuration block\n";
         return std::nullopt;
     }
@@ -64,7 +49,7 @@ std::optional<std::string> KeyFromConfig(const std::string& path) {
         return std::nullopt;
     }
     qen::ConfigBlock config;
-    if (!qen::LoadConfigBlock(std::span<const uint8_t, qen::kConfigBlockSize>(bytes->data(), qen::kConfigBlockSize),
+    if (!qen::LoadConfigBlock(std::span<const uint8_t, qen::kConfigBlockSize>(bytes.data(), qen::kConfigBlockSize),
                               *settings, config)) {
         std::cerr << "qenlag: " << path << " is not a configuration block\n";
         return std::nullopt;
@@ -145,7 +130,7 @@ int main(int argc, char** argv) {
         std::cerr << "qenlag: " << error << "\n";
         return 1;
     }
-    if (!maskPath && !noMask && FileExists(MaskNameFor(files[0]))) maskPath = MaskNameFor(files[0]);
+    if (!maskPath && !noMask && qen::Files().IsFile(MaskNameFor(files[0]))) maskPath = MaskNameFor(files[0]);
     if (noMask) maskPath.reset();
     if (maskPath && !qen::ReadBmpFile(*maskPath, 0, mask, &error)) {
         std::cerr << "qenlag: " << error << "\n";
@@ -166,7 +151,7 @@ int main(int argc, char** argv) {
         std::cerr << "qenlag: " << files[0] << ": " << e.what() << "\n";
         return 1;
     }
-    if (!WriteFile(files[1], out)) {
+    if (!qen::WriteFileAtomic(files[1], out.data(), out.size())) {
         std::cerr << "qenlag: cannot write " << files[1] << "\n";
         return 1;
     }
