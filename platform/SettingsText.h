@@ -7,6 +7,9 @@
 
 namespace qen {
 
+// The text without the spaces and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
 // The value of one hex digit (either case), -1 for any other character.
 int HexDigit(char c);
 

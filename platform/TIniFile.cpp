@@ -9,12 +9,6 @@ namespace {
 
 constexpr uint64_t kMaxIniBytes = 4 * 1024 * 1024;  // settings files are a few kilobytes
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
     return v;
@@ -23,7 +17,7 @@ std::string_view Unquote(std::string_view v) {
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 void CheckWritable(std::string_view section, std::string_view name, std::string_view value) {
-    const std::string_view n = Trim(name);
+    const std::string_view n = TrimBlanks(name);
     if (HasLineBreak(section) || section.find(']') != std::string_view::npos || HasLineBreak(name) ||
         HasLineBreak(value) || n.empty() || n.find('=') != std::string_view::npos || n.front() == '[')
         throw EIniFileException("value cannot be stored in an ini file");
@@ -53,14 +47,14 @@ void TIniFile::Parse(std::string_view text) {
     while (NextTextLine(text, pos, raw)) {
         Line line;
         line.text = std::string(raw);
-        const std::string_view t = Trim(raw);
+        const std::string_view t = TrimBlanks(raw);
         if (!t.empty() && t.front() == '[') {
             const size_t close = t.find(']');
-            section = FoldCp932Case(Trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
+            section = FoldCp932Case(TrimBlanks(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
             line.header = true;
         } else if (!t.empty() && t.front() != ';') {
             const size_t eq = t.find('=');
-            if (eq != std::string_view::npos && eq > 0) line.name = FoldCp932Case(Trim(t.substr(0, eq)));
+            if (eq != std::string_view::npos && eq > 0) line.name = FoldCp932Case(TrimBlanks(t.substr(0, eq)));
         }
         line.section = section;
         lines_.push_back(std::move(line));
@@ -68,8 +62,8 @@ void TIniFile::Parse(std::string_view text) {
 }
 
 size_t TIniFile::IndexOf(std::string_view section, std::string_view name) const {
-    const std::string s = FoldCp932Case(Trim(section));
-    const std::string n = FoldCp932Case(Trim(name));
+    const std::string s = FoldCp932Case(TrimBlanks(section));
+    const std::string n = FoldCp932Case(TrimBlanks(name));
     bool inSection = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
@@ -85,7 +79,7 @@ const TIniFile::Line* TIniFile::Find(std::string_view section, std::string_view 
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
-    const std::string s = FoldCp932Case(Trim(section));
+    const std::string s = FoldCp932Case(TrimBlanks(section));
     for (const Line& line : lines_)
         if (line.header && line.section == s) return true;
     return false;
@@ -98,8 +92,8 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view name) cons
 std::string TIniFile::ReadString(std::string_view section, std::string_view name, std::string_view fallback) const {
     const Line* line = Find(section, name);
     if (!line) return std::string(fallback);
-    const std::string_view t = Trim(line->text);
-    return std::string(Unquote(Trim(t.substr(t.find('=') + 1))));
+    const std::string_view t = TrimBlanks(line->text);
+    return std::string(Unquote(TrimBlanks(t.substr(t.find('=') + 1))));
 }
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view name, int32_t fallback) const {
@@ -114,9 +108,9 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view name, bool fa
 
 void TIniFile::WriteString(std::string_view section, std::string_view name, std::string_view value) {
     CheckWritable(section, name, value);
-    const std::string s = FoldCp932Case(Trim(section));
-    const std::string n = FoldCp932Case(Trim(name));
-    std::string text(Trim(name));
+    const std::string s = FoldCp932Case(TrimBlanks(section));
+    const std::string n = FoldCp932Case(TrimBlanks(name));
+    std::string text(TrimBlanks(name));
     text.append("=").append(value);
     dirty_ = true;
     if (const size_t i = IndexOf(section, name); i != kNone) {
@@ -132,13 +126,13 @@ void TIniFile::WriteString(std::string_view section, std::string_view name, std:
         if (line.header && line.section == s) {
             seen = true;
             insertAt = i + 1;
-        } else if (seen && !Trim(line.text).empty()) {
+        } else if (seen && !TrimBlanks(line.text).empty()) {
             insertAt = i + 1;
         }
     }
     if (!seen) {
         Line header;
-        header.text.append("[").append(Trim(section)).append("]");
+        header.text.append("[").append(TrimBlanks(section)).append("]");
         header.section = s;
         header.header = true;
         lines_.push_back(std::move(header));
