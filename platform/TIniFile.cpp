@@ -97,8 +97,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view name
 }
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view name, int32_t fallback) const {
-    const Line* line = Find(section, name);
-    if (!line) return fallback;
+    // A missing value reads as "", which no number parses from.
     return ParseInt32Text(ReadString(section, name, ""), true).value_or(fallback);
 }
 
