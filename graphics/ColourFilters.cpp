@@ -50,7 +50,7 @@ void ApplyTable(TBitmap& bitmap, const TRect& r, const ByteTable& t) {
 // has less than one pixel either way.
 bool ShortenedRect(const TBitmap& bitmap, const TRect& rect, TRect& out) {
     out = ClipToBitmap(rect, bitmap);
-    return out.Right > out.Left && out.Bottom > out.Top;
+    return !out.IsEmpty();
 }
 
 // Grey level of one pixel: the luma (30 R + 59 G + 11 B) / 100, or with mix
