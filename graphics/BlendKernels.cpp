@@ -30,6 +30,7 @@ using CrossFadeRow = void (*)(uint8_t*, const uint8_t*, const uint8_t*, int, con
 
 bool RunCrossFade(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b, const TRect& br,
                   uint32_t weights, bool mixFourth, CrossFadeRow row) {
+    if (!Is32(d) || !Is32(a) || !Is32(b)) return false;
     const KernelSpan s = ClipAligned({AreaOf(dr, d), AreaOf(ar, a), AreaOf(br, b)});
     if (s.Empty()) return true;
     const ChannelWeights w = CrossFadeWeights(weights);
@@ -82,27 +83,23 @@ bool RunMerge(TBitmap& d, const TRect& dr, const TBitmap& src, const TRect& sr, 
 
 bool CrossFadeRgb(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b, const TRect& br,
                   uint32_t weights) {
-    if (!Is32(d) || !Is32(a) || !Is32(b)) return false;
     if (MmxAvailable) return CrossFadeRgbMmx(d, dr, a, ar, b, br, weights);
     return RunCrossFade(d, dr, a, ar, b, br, weights, false, CrossFadeRowPlain);
 }
 
 bool CrossFadeRgbMmx(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b,
                      const TRect& br, uint32_t weights) {
-    if (!Is32(d) || !Is32(a) || !Is32(b)) return false;
     return RunCrossFade(d, dr, a, ar, b, br, weights, false, CrossFadeRowFast);
 }
 
 bool CrossFadeRgba(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b,
                    const TRect& br, uint32_t weights) {
-    if (!Is32(d) || !Is32(a) || !Is32(b)) return false;
     if (MmxAvailable) return CrossFadeRgbaMmx(d, dr, a, ar, b, br, weights);
     return RunCrossFade(d, dr, a, ar, b, br, weights, true, CrossFadeRowPlain);
 }
 
 bool CrossFadeRgbaMmx(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar, const TBitmap& b,
                       const TRect& br, uint32_t weights) {
-    if (!Is32(d) || !Is32(a) || !Is32(b)) return false;
     return RunCrossFade(d, dr, a, ar, b, br, weights, true, CrossFadeRowFast);
 }
 

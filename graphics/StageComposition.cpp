@@ -38,6 +38,14 @@ void CopyWhole(TBitmap& dest, const TBitmap& source) {
     dest.Canvas()->Draw(0, 0, source);
 }
 
+// The message window and, where the rectangle meets it, the choice window.
+void DrawWindows(ScreenLayerServices& layers, TBitmap& b, const TRect& rect, const TRect* second) {
+    if (!layers.MessageWindowVisible()) return;
+    layers.DrawMessageWindowLayer(b, rect, second);
+    if (layers.ChoiceWindowShown() && IntersectRects(nullptr, rect, layers.ChoiceWindowRect()))
+        layers.DrawChoiceWindow(b);
+}
+
 bool ButtonDown(TApplication& app) {
     return app.GetAsyncKeyState(VK_LBUTTON) < 0 || app.GetAsyncKeyState(VK_RBUTTON) < 0;
 }
@@ -53,11 +61,7 @@ void StageSurfaces::DrawAnimationAt(int level, TBitmap& b, const TRect& area, bo
 
 void StageSurfaces::PaintOrder(TBitmap& b, const TRect& rect) {
     DrawAnimationAt(kAnimationUnderWindows, b, rect, false);
-    if (screenLayers->MessageWindowVisible()) {
-        screenLayers->DrawMessageWindowLayer(b, rect, nullptr);
-        if (screenLayers->ChoiceWindowShown() && IntersectRects(nullptr, rect, screenLayers->ChoiceWindowRect()))
-            screenLayers->DrawChoiceWindow(b);
-    }
+    DrawWindows(*screenLayers, b, rect, nullptr);
     DrawAnimationAt(kAnimationOverWindows, b, rect, false);
     if (screenLayers->LayoutShown()) screenLayers->DrawLayout(b, rect);
     DrawAnimationAt(kAnimationOverLayout, b, rect, false);
@@ -95,11 +99,7 @@ bool StageSurfaces::PresentFrame(bool useWorkBitmap, const TRect& rect, uint32_t
     const TRect area = second ? UnionRects(rect, *second) : rect;
     const bool tick = stageScript_ && stageScript_->settings.animationInFrames != 0;
     DrawAnimationAt(kAnimationUnderWindows, *b, area, tick);
-    if (screenLayers->MessageWindowVisible()) {
-        screenLayers->DrawMessageWindowLayer(*b, rect, second);
-        if (screenLayers->ChoiceWindowShown() && IntersectRects(nullptr, rect, screenLayers->ChoiceWindowRect()))
-            screenLayers->DrawChoiceWindow(*b);
-    }
+    DrawWindows(*screenLayers, *b, rect, second);
     // No layout layer here: level 16 goes where level 4 goes.
     DrawAnimationAt(kAnimationOverWindows, *b, area, tick);
     DrawAnimationAt(kAnimationOverLayout, *b, area, tick);

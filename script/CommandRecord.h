@@ -15,6 +15,9 @@ using CommandResult = int32_t;
 // record's first byte to the end of the loaded code, so no operand read ever
 // leaves the code: a byte asked for past it reads as 0.
 struct CommandRecord {
+    // A record shorter than this cannot hold its own fixed part.
+    static constexpr uint8_t kMinLength = 4;
+
     const uint8_t* bytes = nullptr;
     uint32_t avail = 0;
 

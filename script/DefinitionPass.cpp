@@ -18,27 +18,20 @@ constexpr int kSpecialPart = 11;
 QENScript::DefinitionStep QENScript::StepDefinition(std::string_view* caption, int* itemIndex) {
     ScriptCursor& c = *currentCursor;
     const uint32_t offset = c.currentOffset;
-    const uint32_t avail = offset < c.codeSize ? c.codeSize - offset : 0;
-    // Past the end of the code nothing is read, not even where it would be.
-    const CommandRecord rec{avail ? c.codeBase + offset : nullptr, avail};
+    const CommandRecord rec = c.Record();
     const uint8_t length = rec.Length();
     c.commandOffset = offset;
     c.currentOffset = offset + length;
-    if (length < 4 || length > avail) return DefinitionStep::kBad;
+    if (length < CommandRecord::kMinLength || length > rec.avail) return DefinitionStep::kBad;
 
     // Inline data must lie inside the code, or the walk would leave it.
     const uint32_t inlineLength = InlineDataLength(rec);
     const uint32_t inlineStart = c.currentOffset;
-    if (inlineLength > c.codeSize - inlineStart) return DefinitionStep::kBad;
+    if (!c.Holds(inlineLength)) return DefinitionStep::kBad;
     c.currentOffset += inlineLength;
 
     if (rec.Code() == 122) {
-        if (caption) {
-            const auto* text = reinterpret_cast<const char*>(c.codeBase + inlineStart);
-            size_t len = 0;
-            while (len < inlineLength && text[len] != 0) ++len;
-            *caption = std::string_view(text, len);
-        }
+        if (caption) *caption = InlineText(c.codeBase + inlineStart, inlineLength);
         return DefinitionStep::kMenuItem;
     }
     if (rec.Code() == 127 && rec.U8(2) == 6) {

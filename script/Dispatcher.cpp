@@ -11,7 +11,6 @@ namespace qen {
 namespace {
 
 constexpr uint8_t kLastOperationCode = 181;
-constexpr uint8_t kMinRecordLength = 4;
 
 }  // namespace
 
@@ -22,22 +21,15 @@ CommandResult QENScript::StructureError() {
 
 CommandResult QENScript::SkipInline(uint32_t n) {
     ScriptCursor& c = *currentCursor;
-    if (c.currentOffset > c.codeSize || n > c.codeSize - c.currentOffset) return StructureError();
+    if (!c.Holds(n)) return StructureError();
     c.currentOffset += n;
     return 0;
 }
 
 bool QENScript::TakeInlineText(uint32_t n, std::string_view& text) {
-    ScriptCursor& c = *currentCursor;
-    if (c.currentOffset > c.codeSize || n > c.codeSize - c.currentOffset) {
-        StructureError();
-        return false;
-    }
-    const auto* start = reinterpret_cast<const char*>(c.codeBase + c.currentOffset);
-    size_t len = 0;
-    while (len < n && start[len] != 0) ++len;
-    text = std::string_view(start, len);
-    c.currentOffset += n;
+    const uint32_t start = currentCursor->currentOffset;
+    if (SkipInline(n) != 0) return false;
+    text = InlineText(currentCursor->codeBase + start, n);
     return true;
 }
 
@@ -47,9 +39,7 @@ CommandResult QENScript::ExecuteCommand() {
     if (params.nestingCount == 0) params.current.resumeOffset = int32_t(c.currentOffset);
 
     const uint32_t offset = c.currentOffset;
-    const uint32_t avail = offset < c.codeSize ? c.codeSize - offset : 0;
-    // Past the end of the code nothing is read, not even where it would be.
-    const CommandRecord rec{avail ? c.codeBase + offset : nullptr, avail};
+    const CommandRecord rec = c.Record();
     const uint8_t length = rec.Length();
     const uint8_t code = rec.Code();
     c.commandOffset = offset;
@@ -61,7 +51,7 @@ CommandResult QENScript::ExecuteCommand() {
 
     // A record must hold its own fixed part inside the code: a shorter one,
     // or one that runs past the end, cannot be a command.
-    if (length < kMinRecordLength || length > avail) {
+    if (length < CommandRecord::kMinLength || length > rec.avail) {
         if (JournalIsOn()) JournalWriteLine("Script Command Structure Failed!!");
         return StructureError();
     }

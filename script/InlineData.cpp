@@ -6,9 +6,6 @@ namespace qen {
 
 namespace {
 
-// Format and measure commands take at most eight operands.
-constexpr unsigned kMaxTextArguments = 8;
-
 // Code 79: m phrases, each with a reading and a display text unless its
 // "no inline text" bit (byte 3 bit 4 + k) is set.
 uint32_t TypingPhraseLength(const CommandRecord& rec) {
@@ -115,6 +112,13 @@ uint32_t InlineDataLength(const CommandRecord& rec) {
     case 132: return sub == 135 ? rec.U8(5) : sub == 142 ? rec.U8(3) : 0;
     default: return 0;
     }
+}
+
+std::string_view InlineText(const uint8_t* at, uint32_t n) {
+    const auto* start = reinterpret_cast<const char*>(at);
+    size_t len = 0;
+    while (len < n && start[len] != 0) ++len;
+    return std::string_view(start, len);
 }
 
 CommandResult SkipInlineData(QENScript& script, const CommandRecord& rec) {

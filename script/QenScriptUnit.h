@@ -55,6 +55,14 @@ struct ScriptCursor {
     int32_t* locals = nullptr;          // the slot's 64 locals
 
     bool RunOut() const { return currentOffset >= codeSize; }
+    // The command record at the current offset; past the end of the code
+    // nothing is read, not even where it would be.
+    CommandRecord Record() const {
+        const uint32_t avail = currentOffset < codeSize ? codeSize - currentOffset : 0;
+        return CommandRecord{avail ? codeBase + currentOffset : nullptr, avail};
+    }
+    // Whether n more bytes from the current offset lie inside the code.
+    bool Holds(uint32_t n) const { return currentOffset <= codeSize && n <= codeSize - currentOffset; }
 };
 
 // The 16-bit reference by which a command names a variable or a system value.

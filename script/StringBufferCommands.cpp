@@ -8,6 +8,7 @@
 #include "data/BoundedFormat.h"
 #include "data/ConfigBlock.h"
 #include "data/LittleString.h"
+#include "script/InlineData.h"
 
 namespace qen {
 
@@ -18,9 +19,6 @@ constexpr char kInvalidBufferText[] = "\x96\xb3\x8c\xf8\x82\xc8\x95\xb6\x8e\x9a\
 // 無効なオプションが指定されました
 constexpr char kInvalidOptionText[] = "\x96\xb3\x8c\xf8\x82\xc8\x83I\x83v\x83V\x83\x87\x83\x93\x82\xaa\x8ew\x92\xe8\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd";
 constexpr char kUnknownOptionText[] = "Unknow Option";
-
-// Formatting and measuring take at most this many arguments or operands.
-constexpr unsigned kMaxArguments = 8;
 
 }  // namespace
 
@@ -150,13 +148,13 @@ void ReportFormatMismatch(QENScript& s, std::string_view format) {
 // Code 92: target := the format text with its arguments.
 CommandResult FormatCommand(QENScript& s, const CommandRecord& rec) {
     const unsigned count = rec.U8(3);
-    if (count > kMaxArguments) return s.StructureError();
+    if (count > kMaxTextArguments) return s.StructureError();
     const int target = s.GetStringBufferNumber(rec.U16(4), rec.Bit(2, 7));
     if (target == -1) return 3;
     s.waitState = 0;
 
-    std::string texts[kMaxArguments];
-    FormatArg args[kMaxArguments];
+    std::string texts[kMaxTextArguments];
+    FormatArg args[kMaxTextArguments];
     for (unsigned i = 0; i < count; ++i) {
         const uint32_t at = 9 + 3 * i;
         const uint8_t flags = rec.U8(at);
@@ -185,7 +183,7 @@ CommandResult FormatCommand(QENScript& s, const CommandRecord& rec) {
 // Code 93: the length of text operand 0 in characters or bytes.
 CommandResult MeasureCommand(QENScript& s, const CommandRecord& rec) {
     const unsigned count = rec.U8(6) & 0x0F;
-    if (count > kMaxArguments) return s.StructureError();
+    if (count > kMaxTextArguments) return s.StructureError();
     uint16_t dest = rec.U16(10);
     if (rec.Bit(6, 6)) {
         const int number = s.GetStringBufferNumber(dest, rec.Bit(6, 7));

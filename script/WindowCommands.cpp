@@ -12,11 +12,6 @@ namespace qen {
 
 namespace {
 
-// 無効な文字列バッファーが指定されました
-constexpr char kBadStringBufferText[] =
-    "\x96\xb3\x8c\xf8\x82\xc8\x95\xb6\x8e\x9a\x97\xf1\x83\x6f\x83\x62\x83\x74\x83\x40\x81\x5b\x82\xaa\x8e\x77"
-    "\x92\xe8\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd";
-
 // Handlers take zero-terminated texts, null for none; an empty text is none.
 struct HandlerText {
     std::string text;
@@ -33,9 +28,8 @@ bool QENScript::GetStringBufferOperand(uint16_t number, bool textFlag, uint32_t 
     if (textFlag && immediate) return TakeInlineText(inlineLength, text);
     int32_t n = 0;
     if (textFlag) {
-        n = number;
-        if (n >= kStringBufferCount) {
-            ShowScriptError(*this, kBadStringBufferText);
+        n = GetStringBufferNumber(number, true);
+        if (n == -1) {
             waitState = 3;
             return true;
         }
