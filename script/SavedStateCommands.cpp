@@ -6,7 +6,6 @@
 #include "script/QenScriptUnit.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "script/InlineData.h"
 
@@ -24,10 +23,7 @@ constexpr int kMaxUserDataInts = 8;
 // record's own length.
 std::string_view RecordText(const CommandRecord& rec, uint32_t at) {
     const uint32_t end = std::min<uint32_t>(rec.Length(), rec.avail);
-    if (at >= end) return {};
-    const auto* start = reinterpret_cast<const char*>(rec.bytes + at);
-    const void* zero = std::memchr(start, 0, end - at);
-    return std::string_view(start, zero ? size_t(static_cast<const char*>(zero) - start) : end - at);
+    return at < end ? InlineText(rec.bytes + at, end - at) : std::string_view{};
 }
 
 FileRefBytes RecordFileRef(const CommandRecord& rec, uint32_t at) {
