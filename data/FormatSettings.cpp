@@ -3,17 +3,11 @@
 #include <cstdlib>
 
 #include "data/Endian.h"
+#include "platform/SettingsText.h"
 
 namespace qen {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Applies one variable; false when it is set and malformed.
 bool Override(const char* variable, uint8_t* out, size_t count) {

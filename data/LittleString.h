@@ -8,18 +8,12 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/Cp932.h"
+
 namespace qen {
 
-// Lead bytes of code page 932: 0x81-0x9F and 0xE0-0xFC. Fixed, whatever the
-// host's locale.
-constexpr std::array<uint8_t, 256> BuildSjisLeadTable() {
-    std::array<uint8_t, 256> table{};
-    for (int b = 0; b < 256; ++b) table[size_t(b)] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    return table;
-}
-inline constexpr std::array<uint8_t, 256> SjisLeadTable = BuildSjisLeadTable();
-
-constexpr bool IsSjisLead(uint8_t b) { return SjisLeadTable[b] != 0; }
+// Lead bytes of code page 932, fixed whatever the host's locale.
+constexpr bool IsSjisLead(uint8_t b) { return IsCp932LeadByte(b); }
 constexpr bool IsSjisLead(char c) { return IsSjisLead(uint8_t(c)); }
 
 class LittleString {

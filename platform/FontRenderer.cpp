@@ -1,6 +1,7 @@
 #include "platform/FontRenderer.h"
 
 #include "platform/Cp932.h"
+#include "platform/GameNameResolver.h"
 #include "platform/PixelCodec.h"
 #include "platform/TBitmap.h"
 
@@ -27,18 +28,11 @@ constexpr int32_t kLargestHeight = 1024;  // larger requests are drawn at this s
 constexpr size_t kGlyphCacheLimit = 8192;
 constexpr FT_Fixed kItalicShear = 0x366A;  // about 0.21: the slant of a synthesised italic
 
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 // The installed face a game's Japanese face name stands for: mincho or
 // gothic, proportional when the name says so (a "P" before the style word,
 // full-width or not, or a UI face).
 std::string JapaneseStandIn(const std::string& utf8Name) {
-    const std::string name = AsciiLower(utf8Name);
+    const std::string name = FoldAsciiCase(utf8Name);
     const bool mincho = name.find("mincho") != std::string::npos || name.find("明朝") != std::string::npos;
     const bool proportional = name.find("\xEF\xBC\xB0") != std::string::npos ||  // full-width P
                               name.find("pgothic") != std::string::npos || name.find("pmincho") != std::string::npos ||
@@ -181,7 +175,7 @@ private:
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &text) == FcResultMatch; ++i) {
             const std::string name = reinterpret_cast<const char*>(text);
             if (i == 0) r.family = name;
-            if (AsciiLower(name) == AsciiLower(family)) {
+            if (FoldAsciiCase(name) == FoldAsciiCase(family)) {
                 same = true;
                 r.family = name;
             }

@@ -2,6 +2,13 @@
 
 namespace qen {
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool NextTextLine(std::string_view text, size_t& pos, std::string_view& line) {
     if (pos >= text.size()) return false;
     size_t end = text.find('\n', pos);
@@ -20,11 +27,8 @@ std::optional<int32_t> ParseInt32Text(std::string_view text, bool allowHex) {
         if (text.size() > 8) return std::nullopt;
         uint32_t v = 0;
         for (char c : text) {
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return std::nullopt;
+            const int d = HexDigit(c);
+            if (d < 0) return std::nullopt;
             v = (v << 4) | uint32_t(d);
         }
         return int32_t(v);

@@ -7,6 +7,9 @@
 
 namespace qen {
 
+// The value of one hex digit (either case), -1 for any other character.
+int HexDigit(char c);
+
 // Decimal text with an optional sign, blanks around it allowed, within the
 // 32-bit signed range. With allowHex, "0x" followed by up to 8 hex digits is
 // taken as the 32-bit pattern ("0xFFFFFFFF" is -1). nullopt otherwise.
