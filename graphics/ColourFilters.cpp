@@ -23,11 +23,22 @@ void ForEachPixel(TBitmap& bitmap, const TRect& r, PixelFn pixel) {
 
 using ByteTable = std::array<uint8_t, 256>;
 
-ByteTable ContrastTable() {
+constexpr ByteTable ContrastTable() {
     ByteTable t{};
     for (int i = 0; i < 256; ++i) t[i] = uint8_t(i < 24 ? 0 : i > 231 ? 255 : ((i - 24) * 315) >> 8);
     return t;
 }
+
+// The negative, plain or of the contrast stretch.
+constexpr ByteTable NegativeTable(bool stretch) {
+    ByteTable t = stretch ? ContrastTable() : ByteTable{};
+    for (int i = 0; i < 256; ++i) t[i] = uint8_t(255 - (stretch ? t[i] : i));
+    return t;
+}
+
+constexpr ByteTable kContrast = ContrastTable();
+constexpr ByteTable kNegative = NegativeTable(false);
+constexpr ByteTable kNegativeStretched = NegativeTable(true);
 
 void ApplyTable(TBitmap& bitmap, const TRect& r, const ByteTable& t) {
     ForEachPixel(bitmap, r, [&](uint8_t* p) {
@@ -39,7 +50,7 @@ void ApplyTable(TBitmap& bitmap, const TRect& r, const ByteTable& t) {
 // has less than one pixel either way.
 bool ShortenedRect(const TBitmap& bitmap, const TRect& rect, TRect& out) {
     out = ClipToBitmap(rect, bitmap);
-    return out.Right > out.Left && out.Bottom > out.Top;
+    return !out.IsEmpty();
 }
 
 // Grey level of one pixel: the luma (30 R + 59 G + 11 B) / 100, or with mix
@@ -146,16 +157,14 @@ bool ScaleColour(TBitmap& bitmap, const TRect& rect, uint8_t red, uint8_t green,
 bool InvertColours(TBitmap& bitmap, const TRect& rect, bool stretch) {
     TRect r;
     if (bitmap.PixelFormat() != pf32bit || !ShortenedRect(bitmap, rect, r)) return false;
-    ByteTable t = stretch ? ContrastTable() : ByteTable{};
-    for (int i = 0; i < 256; ++i) t[i] = uint8_t(255 - (stretch ? t[i] : i));
-    ApplyTable(bitmap, r, t);
+    ApplyTable(bitmap, r, stretch ? kNegativeStretched : kNegative);
     return true;
 }
 
 bool StretchContrast(TBitmap& bitmap, const TRect& rect) {
     TRect r;
     if (bitmap.PixelFormat() != pf32bit || !ShortenedRect(bitmap, rect, r)) return false;
-    ApplyTable(bitmap, r, ContrastTable());
+    ApplyTable(bitmap, r, kContrast);
     return true;
 }
 

@@ -108,8 +108,9 @@ public:
     // Decodes the picture at `offset` of the file `path` into image and, when
     // mask is not null, mask (the mask plane, or all opaque for a picture
     // without one). size bounds the picture (0: up to the end of the file);
-    // to32 asks for 32-bit output of 24-bit pictures. The bitmaps are only
-    // ever enlarged: the picture's size is Info()'s.
+    // to32 asks for 32-bit output of 24-bit pictures; key is the game's key
+    // text, cut here as LadgKey cuts it. The bitmaps are only ever enlarged:
+    // the picture's size is Info()'s.
     bool Decode(const std::string& path, uint64_t offset, uint64_t size, bool to32, std::string_view key,
                 TBitmap& image, TBitmap* mask);
     // The same over a picture already in memory.

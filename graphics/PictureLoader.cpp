@@ -256,7 +256,8 @@ struct PictureLoad {
         if (!s.ladgDecoder) s.ladgDecoder.reset(new TLADGDecode());
         TLADGDecode& d = *s.ladgDecoder;
         if (!d.Decode(e.path, uint64_t(e.offset), uint64_t(std::max<int64_t>(e.size, 0)), true,
-                      LadgKey(s.configBlock ? std::string_view(s.configBlock->pictureKey) : std::string_view()), picture(), &mask())) {
+                      s.configBlock ? std::string_view(s.configBlock->pictureKey) : std::string_view(), picture(),
+                      &mask())) {
             width = height = 0;
             return false;
         }

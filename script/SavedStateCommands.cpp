@@ -6,6 +6,7 @@
 #include "script/QenScriptUnit.h"
 
 #include <algorithm>
+#include <array>
 
 #include "script/InlineData.h"
 
@@ -16,8 +17,9 @@ namespace {
 constexpr int kCommonDataWords = 64;
 // Option bits above this have no use and are left alone.
 constexpr int kLastOptionBit = 10;
-constexpr int kMaxSlotInfoWords = 8;
-constexpr int kMaxUserDataInts = 8;
+// The operand counts are bounded by the arrays that receive them.
+constexpr int kMaxSlotInfoWords = int(std::tuple_size_v<decltype(SlotInfoOperands::dests)>);
+constexpr int kMaxUserDataInts = int(std::tuple_size_v<decltype(UserDataIntsOperands::refs)>);
 
 // A zero-terminated text inside the record from byte `at`, never past the
 // record's own length.

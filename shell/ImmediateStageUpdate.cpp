@@ -33,8 +33,8 @@ void TForm1::ComposeNewStage() {
         dest.CopyFrom(BackDestRect, back, BackSourceRect);
     for (const OverlayRef& o : OverlaysInOrder()) {
         if (!o.picture || !o.mask || o.dest->IsEmpty()) continue;
-        if (MmxAvailable) BlendThroughMaskMmx(*NewStage, *o.dest, *o.picture, *o.source, *o.mask, *o.source);
-        else BlendThroughMask(*NewStage, *o.dest, *o.picture, *o.source, *o.mask, *o.source);
+        // The kernel picks its fast form itself.
+        BlendThroughMask(*NewStage, *o.dest, *o.picture, *o.source, *o.mask, *o.source);
     }
 }
 

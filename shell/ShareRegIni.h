@@ -44,16 +44,13 @@ public:
 
     // Writes what changed (atomically) and closes; false when the write failed.
     bool Close();
-    bool IsOpen() const { return open_; }
-    bool IsRegistry() const { return registry_; }
+    bool IsOpen() const { return reg_ || ini_; }
 
 private:
     void RequireOpen() const;
 
     std::unique_ptr<TRegistryIniFile> reg_;
-    std::unique_ptr<TIniFile> ini_;
-    bool registry_ = false;
-    bool open_ = false;
+    std::unique_ptr<TIniFile> ini_;  // one of the two while open
 };
 
 }  // namespace qen
