@@ -87,6 +87,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.message = this;
+    screenLayers = this;
     stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
     script.effects = stageUpdate.get();
     const ScreenInfo screen = app.GetBackend().Screen();
