@@ -61,6 +61,9 @@ CommandResult TForm1::CmdMessageFrame(QENScript& s, const CommandRecord& rec) {
     }
     (back ? g.backFrameRect : g.frontFrameRect) = Bounds(x, y, w, h);
     LoadMessageFrame(!back);
+    // A frame given after the area takes its place, source and over-text
+    // flag at once rather than at the next layout.
+    if (!g.area.IsEmpty()) LayoutMessageWindow();
     return 0;
 }
 
