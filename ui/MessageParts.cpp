@@ -129,7 +129,7 @@ void TForm1::EnableSystemButtons(bool on) {
         ButtonRecord& b = messageParts[size_t(p)];
         const bool enabled = on && script.bodyItemDefined[size_t(p - kFirstSystemButtonPart)];
         b.clickable = enabled ? 1 : 0;
-        if (script.bodyButtonVisibilityOption) b.visible = enabled ? 1 : 0;
+        if (script.settings.plainScriptFlag) b.visible = enabled ? 1 : 0;
     }
 }
 
