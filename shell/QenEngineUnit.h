@@ -222,6 +222,9 @@ public:
     // frame of the smooth scroll; then the rect to the screen, and the wait
     // for a step's time.
     void DrawTypedText(const TRect& rect, bool back, bool front);
+    // The part of the text rect that a character typed into memo line `line`
+    // changes: the line's pitch, or its character cell when that is taller.
+    TRect TypedLineBand(int32_t line);
     void DrawScrollFrame(const TRect& rect, int32_t offset, bool back, bool front);
     void ShowWorkRect(const TRect& rect);
     void WaitMessageDue(uint32_t due);

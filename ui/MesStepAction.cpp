@@ -100,7 +100,8 @@ int32_t MesStepAction::TypeCharacter() {
         memo.lines[size_t(typedLineIndex)] = typedText;
     ++position;
     if (set.messageWindowHidden) return kWaitTyping;
-    const TRect& text = form_.messageWindow.textRect;
+    // Only the typed line's band of the text rect changes.
+    const TRect text = form_.TypedLineBand(typedLineIndex);
     form_.DrawTypedText(text, form_.messageWindow.backFrameOverText != 0, form_.messageWindow.frontFrameOverText != 0);
     const int32_t waitBefore = form_.script.waitState;
     const int16_t stateBefore = state;

@@ -6,6 +6,7 @@
 #include "graphics/BlendKernels.h"
 #include "graphics/KernelClip.h"
 #include "graphics/MaskedBlit.h"
+#include "platform/FontRenderer.h"
 #include "platform/MemoWordWrap.h"
 #include "script/WaitCodes.h"
 #include "shell/QenEngineUnit.h"
@@ -99,6 +100,18 @@ void TForm1::SetMessageFont(const TFont& font) {
     messageMemo.font = font;
     messageMemo.antiJagFont = font;
     messageMemo.antiJagFont.SetSize(font.Size() * 2);
+    messageMemo.cellHeight = GetTextMetrics(font).tmHeight;
+}
+
+TRect TForm1::TypedLineBand(int32_t line) {
+    const TRect& text = messageWindow.textRect;
+    const int16_t h = MessageLineHeight();
+    if (messageMemo.cellHeight == 0) messageMemo.cellHeight = GetTextMetrics(messageMemo.font).tmHeight;
+    TRect band = text;
+    band.Top = text.Top + line * h;
+    band.Bottom = band.Top + std::max<int32_t>(h, messageMemo.cellHeight);
+    TRect out;
+    return IntersectRects(&out, band, text) ? out : text;
 }
 
 void TForm1::LayoutMessageWindow() {
@@ -209,6 +222,7 @@ void TForm1::DrawMessageText(TBitmap& target, const TRect& rect, int32_t firstLi
             const std::string& line = messageMemo.lines[size_t(std::max(0, firstLine) + i)];
             const int32_t y = g.textRect.Top + yOffset + i * h;
             if (y >= clip.Bottom) break;
+            if (y + std::max<int32_t>(h, messageMemo.cellHeight) <= clip.Top) continue;  // wholly above the clip
             if (messageMemo.antiJag) DrawTextAntiJag(target, clip, g.textRect.Left, y, line);
             else DrawTextMasked(target, clip, g.textRect.Left, y, line);
         }

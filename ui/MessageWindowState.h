@@ -52,6 +52,7 @@ struct MessageMemo {
     int32_t width = 0;
     int32_t antiJagWidth = 0;
     bool antiJag = false;       // which of the two memos is in use
+    int32_t cellHeight = 0;     // the font's character cell, 0 until measured
     std::vector<std::string> lines;
 
     // The lines a paragraph becomes in the memo in use.

@@ -46,7 +46,9 @@ TEST(MesStepAction, PageWaitsComeOnlyWhenAPageOverflows) {
         EXPECT_EQ(Count(r, kWaitPage), c.pageWaits) << c.lines << " lines";
         const size_t visible = size_t(std::min(c.lines, 3));
         ASSERT_EQ(f.messageMemo.lines.size(), visible) << c.lines << " lines";
-        if (c.lines > 0) EXPECT_EQ(f.messageMemo.lines.back(), std::string(1, char('a' + c.lines - 1)));
+        if (c.lines > 0) {
+            EXPECT_EQ(f.messageMemo.lines.back(), std::string(1, char('a' + c.lines - 1)));
+        }
     }
 }
 
