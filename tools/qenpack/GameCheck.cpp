@@ -16,6 +16,7 @@
 #include "script/CommandRecord.h"
 #include "script/InlineData.h"
 #include "script/ScriptFile.h"
+#include "tests/support/ScriptCommandWalk.h"
 
 namespace qen::pack {
 
@@ -195,31 +196,21 @@ private:
             Problem(e, "truncated: its header announces " + std::to_string(declared) + " code bytes, the file holds " +
                            std::to_string(e.bytes.size() - header.headerSize));
         const std::span<const uint8_t> code(e.bytes.data() + header.headerSize, header.codeSize);
-        for (uint32_t at = 0; at < code.size();) {
-            const CommandRecord rec{code.data() + at, uint32_t(code.size() - at)};
-            if (rec.Length() < CommandRecord::kMinLength || rec.Length() > rec.avail) {
-                Problem(e, "the command at offset " + std::to_string(at) + " runs past the end of the code");
-                return;
-            }
-            const uint32_t inlineLength = InlineDataLength(rec);
-            if (inlineLength > rec.avail - rec.Length()) {
-                Problem(e, "the inline data of the command at offset " + std::to_string(at) +
-                               " runs past the end of the code");
-                return;
-            }
-            NoteReferences(e, at, rec);
-            at += rec.Length() + inlineLength;
-        }
+        const ScriptCommandWalk walk = WalkScriptCommands(code);
+        for (const ScriptCommand& c : walk.commands) NoteReferences(e, c);
+        if (walk.brokenAt)
+            Problem(e, "the command at offset " + std::to_string(*walk.brokenAt) + " runs past the end of the code");
     }
 
     // The files a command names: pictures (48, the picture buffer's load
     // form, the OpeGraph sub-commands) and scripts (jumps and calls to a file).
-    void NoteReferences(const Entry& e, uint32_t at, const CommandRecord& rec) {
+    void NoteReferences(const Entry& e, const ScriptCommand& c) {
+        const CommandRecord rec{c.record.data(), uint32_t(c.record.size())};
         auto note = [&](uint32_t lengthAt, uint32_t refAt, bool picture, bool background) {
-            const uint32_t n = rec.U8(lengthAt);
+            const uint32_t n = std::min<uint32_t>(rec.U8(lengthAt), uint32_t(c.inlineData.size()));
             if (n == 0) return;  // looked up by reference alone
-            const std::string name(InlineText(rec.bytes + rec.Length(), n));
-            references_.push_back({e.name, at, rec.U8(refAt + 3), name, picture, background});
+            const std::string name(InlineText(c.inlineData.data(), n));
+            references_.push_back({e.name, c.offset, rec.U8(refAt + 3), name, picture, background});
         };
         switch (rec.Code()) {
         case 48: note(3, 4, true, rec.U8(2) <= 1); break;
