@@ -42,9 +42,9 @@ constexpr Form kForms[] = {
     {34, "A OP B TARGET"},
     {35, "A OP B TARGET"},
     {38, ""},
-    {45, "TRANSITION [SPEED [TYPE [COLOUR]]]"},
+    {45, "TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
     {48, "LAYER NAME [X Y COUNT]"},
-    {49, "TRANSITION [SPEED [TYPE [COLOUR]]]"},
+    {49, "TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
     {84, "[N | @LABEL | \"|\" ITEM...]"},
     {122, "[CAPTION]"},
     {130, "click|clickalways|anyclick|yield|movie|input|motion | button VAR | sound CHANNEL | seconds N | "
@@ -399,14 +399,15 @@ private:
         return unsigned(*n);
     }
 
-    // Transition code, speed, type and colour selector; the missing ones 0.
+    // Transition code, speed, type, colour selector and byte 7 (the default
+    // speed that sub-command 112 sets); the missing ones 0.
     void Update() {
-        if (in_.empty() || in_.size() > 4) Usage();
+        if (in_.empty() || in_.size() > 5) Usage();
         Byte(Unsigned(in_[0], "transition code", 255));
         Byte(in_.size() > 1 ? Unsigned(in_[1], "speed", 255) : 0);
         Put("w:" + std::to_string(in_.size() > 2 ? Unsigned(in_[2], "transition type", 0xFFFF) : 0));
         Byte(in_.size() > 3 ? Unsigned(in_[3], "colour selector", 255) : 0);
-        Byte(0);
+        Byte(in_.size() > 4 ? Unsigned(in_[4], "default speed", 255) : 0);
     }
 
     void Wait() {
@@ -649,9 +650,9 @@ private:
     }
 
     bool Update() {
-        if (!Length(8) || rec_[7] != 0 || !items_.empty()) return false;
-        const uint32_t values[] = {rec_[2], rec_[3], ReadBE16(&rec_[4]), rec_[6]};
-        size_t shown = 4;
+        if (!Length(8) || !items_.empty()) return false;
+        const uint32_t values[] = {rec_[2], rec_[3], ReadBE16(&rec_[4]), rec_[6], rec_[7]};
+        size_t shown = 5;
         while (shown > 1 && values[shown - 1] == 0) --shown;
         for (size_t i = 0; i < shown; ++i) Add(std::to_string(values[i]));
         return true;

@@ -224,7 +224,8 @@ TEST(ScriptDisassembler, ScreenUpdatesAndWaitsComeOutReadable) {
     const Bytes file = AssembleScript(
         "update b:6 b:5 w:0x0102 b:1 b:0\n"
         "screen b:0 b:0 w:0 b:0 b:0\n"
-        "update b:1 b:0 w:0 b:0 b:9\n"  // byte 7 set: no readable form gives it
+        "update b:1 b:0 w:0 b:0 b:9\n"
+        "update b:1 b:0 w:0 b:0 b:9 b:1\n"  // a record of 9 bytes: no readable form gives it
         "wait b:10 b:1 v:g2 w:50\n"
         "wait b:3 b:0 w:0 w:0\n"
         "wait b:2 b:1 w:0 v:g4\n"
@@ -232,7 +233,8 @@ TEST(ScriptDisassembler, ScreenUpdatesAndWaitsComeOutReadable) {
     ExpectRoundTrip(file);
     std::string text, error;
     ASSERT_TRUE(DisassembleScript(file, text, error));
-    for (const char* line : {"    update 6 5 258 1\n", "    screen 0\n", "    update b:1 b:0 w:0 w:9\n",
+    for (const char* line : {"    update 6 5 258 1\n", "    screen 0\n", "    update 1 0 0 0 9\n",
+                             "    update b:1 b:0 w:0 w:9 b:1\n",
                              "    wait timed 50 g2\n", "    wait anyclick\n", "    wait b:2 b:1 w:0 w:4\n",
                              "    wait b:11 b:0 w:0 w:0\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
@@ -329,6 +331,7 @@ TEST(ScriptAssembler, ReadableFormsMatchTheirTypedSpelling) {
         {"update 0", "update b:0 b:0 w:0 b:0 b:0"},
         {"update 6 5 0x0102 1", "update b:6 b:5 w:0x0102 b:1 b:0"},
         {"screen 112 0 0", "screen b:112 b:0 w:0 b:0 b:0"},
+        {"screen 112 0 0 0 9", "screen b:112 b:0 w:0 b:0 b:9"},
         {"wait click", "wait b:0 b:0 w:0 w:0"},
         {"wait clickalways", "wait b:1 b:0 w:0 w:0"},
         {"wait button g4", "wait b:2 b:0 w:0 v:g4"},
@@ -399,7 +402,8 @@ TEST(ScriptAssembler, ReportsBadReadableOperandsWithTheirLine) {
         {"end 1", 1, "expected: end"},
         {"picture 3 \"a\" 1 2", 1, "expected: picture LAYER NAME [X Y COUNT]"},
         {"picture 3 \"a\" 1 2 65536", 1, "bad operand '65536'"},
-        {"update", 1, "expected: update TRANSITION [SPEED [TYPE [COLOUR]]]"},
+        {"update", 1, "expected: update TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
+        {"update 1 2 3 4 5 6", 1, "expected: update"},
         {"update 1 256", 1, "bad speed '256'"},
         {"wait forever", 1, "bad wait 'forever'"},
         {"wait sound", 1, "expected: wait"},
