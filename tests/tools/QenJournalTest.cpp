@@ -2,14 +2,13 @@
 // out, each traced command named, and with the scripts their text.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/ScriptAssembler.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRun.h"
 
 namespace qen {
 namespace {
@@ -17,13 +16,7 @@ namespace {
 const std::string kTool = std::string(QEN_BINARY_DIR) + "/qenjournal";
 
 int RunTool(const std::string& arguments, std::string& output) {
-    FILE* pipe = popen(("\"" + kTool + "\" " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    output.clear();
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::RunToolProcess(kTool, arguments, output);
 }
 
 class QenJournal : public testing::Test {

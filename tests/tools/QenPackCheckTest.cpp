@@ -2,8 +2,6 @@
 // and the packer leaving the fixed blocks out of tables that live in Top.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +10,7 @@
 #include "tests/support/LagEncoder.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRun.h"
 
 namespace qen {
 namespace {
@@ -19,13 +18,7 @@ namespace {
 const std::string kTool = std::string(QEN_BINARY_DIR) + "/qenpack";
 
 int RunTool(const std::string& arguments, std::string& output) {
-    FILE* pipe = popen(("\"" + kTool + "\" " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    output.clear();
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::RunToolProcess(kTool, arguments, output);
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
