@@ -46,7 +46,9 @@ constexpr Form kForms[] = {
     {48, "LAYER NAME [X Y COUNT]"},
     {49, "TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
     {84, "[N | @LABEL | \"|\" ITEM...]"},
+    {121, "LEFT TOP WIDTH HEIGHT"},
     {122, "[CAPTION]"},
+    {129, "LAYER"},
     {130, "click|clickalways|anyclick|yield|movie|input|motion | button VAR | sound CHANNEL | seconds N | "
           "timed COUNT VAR"},
     {155, ""},
@@ -107,7 +109,9 @@ public:
             case 45: case 49: Update(); break;
             case 48: Picture(); break;
             case 84: Skip(); break;
+            case 121: DisplayArea(); break;
             case 122: MenuItem(); break;
+            case 129: Count(1); Byte(Unsigned(in_[0], "layer code", 255)); break;
             case 130: Wait(); break;
             default: Count(0); break;  // the commands without operands
         }
@@ -410,6 +414,17 @@ private:
         Byte(in_.size() > 4 ? Unsigned(in_[4], "default speed", 255) : 0);
     }
 
+    // Four short operands, each a number or a variable, behind the flags.
+    void DisplayArea() {
+        Count(4);
+        Byte(0);
+        Byte(0);
+        unsigned flags = 0;
+        for (size_t i = 0; i < 4; ++i)
+            if (Short(in_[i])) flags |= 1u << i;
+        SetByte(0, flags);
+    }
+
     void Wait() {
         if (in_.empty()) Usage();
         const std::string& kind = in_[0];
@@ -514,7 +529,12 @@ public:
             case 45: case 49: ok = Update(); break;
             case 48: ok = Picture(); break;
             case 84: ok = Skip(); break;
+            case 121:
+                ok = Length(12) && (rec_[2] & ~15u) == 0 && rec_[3] == 0 && Short(4, rec_[2] & 1, true) &&
+                     Short(6, rec_[2] & 2, true) && Short(8, rec_[2] & 4, true) && Short(10, rec_[2] & 8, true);
+                break;
             case 122: ok = MenuItem(); break;
+            case 129: ok = Length(4) && rec_[3] == 0 && items_.empty() && Add(std::to_string(rec_[2])); break;
             case 130: ok = Wait(); break;
             default: ok = Length(4) && Zero(2, 4) && items_.empty(); break;
         }

@@ -229,14 +229,17 @@ TEST(ScriptDisassembler, ScreenUpdatesAndWaitsComeOutReadable) {
         "wait b:10 b:1 v:g2 w:50\n"
         "wait b:3 b:0 w:0 w:0\n"
         "wait b:2 b:1 w:0 v:g4\n"
-        "wait b:11 b:0 w:0 w:0\n");
+        "wait b:11 b:0 w:0 w:0\n"
+        "displayarea b:0x0F b:0 w:0 w:0 w:640 w:480\n"
+        "clearlayers b:0\n");
     ExpectRoundTrip(file);
     std::string text, error;
     ASSERT_TRUE(DisassembleScript(file, text, error));
     for (const char* line : {"    update 6 5 258 1\n", "    screen 0\n", "    update 1 0 0 0 9\n",
                              "    update b:1 b:0 w:0 w:9 b:1\n",
                              "    wait timed 50 g2\n", "    wait anyclick\n", "    wait b:2 b:1 w:0 w:4\n",
-                             "    wait b:11 b:0 w:0 w:0\n"})
+                             "    wait b:11 b:0 w:0 w:0\n", "    displayarea 0 0 640 480\n",
+                             "    clearlayers 0\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
@@ -342,6 +345,8 @@ TEST(ScriptAssembler, ReadableFormsMatchTheirTypedSpelling) {
         {"wait motion", "wait b:9 b:0 w:0 w:0"},
         {"wait timed 50 g2", "wait b:10 b:1 v:g2 w:50"},
         {"wait timed l1 g2", "wait b:10 b:0 v:g2 v:l1"},
+        {"displayarea -8 16 320 g2", "displayarea b:0x07 b:0 w:-8 w:16 w:320 v:g2"},
+        {"clearlayers 3", "clearlayers b:3"},
         {"skip", "skip w:0 l:0"},
         {"skip 3", "skip w:0 l:3"},
         {"skip | hex:AABB", "skip w:0 l:len | hex:AABB"},
