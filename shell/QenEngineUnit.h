@@ -294,6 +294,10 @@ public:
     CommandResult CmdNamePlateColours(QENScript& s, const CommandRecord& rec) override;
     CommandResult CmdNamePlateText(QENScript& s, const char* text) override;
 
+    // The window into overlay 1 and its mask for a stage clear's transition
+    // (ui/MessageBake.cpp); with refresh the stage is shown again. 1.
+    int BakeMessageWindow(bool refresh);
+
     // Infoplate (ui/Infoplate.cpp).
     InfoplateStatus Infoplate() override;
     void LayoutInfoplateTexts();

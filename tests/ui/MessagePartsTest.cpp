@@ -221,5 +221,40 @@ TEST(MessageWindowLayer, FillFrameTextAndPartsByExactPixels) {
     part = ButtonRecord{};
 }
 
+TEST(MessageWindowLayer, BakedIntoOverlayOneWithItsMask) {
+    UiRig u;
+    TForm1& f = u.StartLaidOut();
+    MessageWindowGeometry& g = f.messageWindow;
+    g.area = Rect(10, 10, 110, 60);
+    g.textInset = {10, 10, 10, 10};
+    g.fillInset = {4, 4, 4, 4};
+    g.fillColour = 0x80000080;  // half opaque
+    f.LayoutMessageWindow();
+    Strip strip(1, false);
+    ButtonRecord& part = f.messageParts[5];
+    strip.Into(part, 1, false, {90, 40});
+    EXPECT_EQ(f.BakeMessageWindow(false), 1);
+    const TBitmap& mask = *f.OverlayMaskImage;
+    const TBitmap& picture = *f.OverlayImage;
+    ASSERT_EQ(mask.PixelFormat(), pf8bit);
+    EXPECT_EQ(mask.ScanLine(5)[5], 0) << "outside the window";
+    EXPECT_GT(mask.ScanLine(20)[20], 100) << "the fill at its alpha";
+    EXPECT_LT(mask.ScanLine(20)[20], 160);
+    EXPECT_EQ(Rgb(picture, 91, 41), 0x101010u) << "a part drawn into the overlay";
+    EXPECT_EQ(mask.ScanLine(41)[91], mask.ScanLine(20)[20]) << "with the fill's opacity: parts add none";
+    // The Faceplate's mask makes its pixels opaque.
+    strip.Into(f.messageParts[11], 1, false, {30, 30});
+    f.BakeMessageWindow(false);
+    EXPECT_EQ(f.OverlayMaskImage->ScanLine(31)[31], 255);
+    EXPECT_EQ(f.OverlayMaskImage->ScanLine(30)[30], f.OverlayMaskImage->ScanLine(20)[20]) << "its open pixel";
+    // A hidden window bakes nothing.
+    f.script.settings.messageWindowHidden = 1;
+    f.messageParts[11].destination = Bounds(150, 40, 16, 16);
+    f.BakeMessageWindow(false);
+    EXPECT_EQ(f.OverlayMaskImage->ScanLine(41)[151], 0);
+    part = ButtonRecord{};
+    f.messageParts[11] = ButtonRecord{};
+}
+
 }  // namespace
 }  // namespace qen
