@@ -8,22 +8,13 @@
 #include "platform/FontRenderer.h"
 #include "script/QenScriptUnit.h"
 #include "shell/QenEngineUnit.h"
+#include "ui/SjisText.h"
 
 namespace qen {
 
 namespace {
 
 constexpr size_t kSlotTextMax = kInfoplateTextBytes - 1;
-
-std::string CutText(std::string_view text, size_t n) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t size = IsCp932LeadByte(uint8_t(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (i + size > n) break;
-        i += size;
-    }
-    return std::string(text.substr(0, i));
-}
 
 }  // namespace
 
@@ -91,7 +82,7 @@ CommandResult TForm1::CmdInfoplateRedraw(QENScript&) {
 }
 
 CommandResult TForm1::CmdInfoplateText(QENScript&, int slot, const char* text) {
-    infoplateSlots[size_t(slot & 15)].text = CutText(text ? std::string_view(text) : std::string_view(), kSlotTextMax);
+    infoplateSlots[size_t(slot & 15)].text = std::string(CutAtCharacter(text ? std::string_view(text) : std::string_view(), kSlotTextMax));
     return RedrawInfoplateSlot(slot);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "script/QenScriptUnit.h"
 #include "shell/QenEngineUnit.h"
+#include "ui/SjisText.h"
 #include "ui/UiMessages.h"
 
 namespace qen {
@@ -15,27 +16,16 @@ namespace {
 
 constexpr size_t kFaceSpecBytes = 63;
 
-// The bytes of text cut to at most n, never through a two-byte character.
-std::string_view CutAtCharacter(std::string_view text, size_t n) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t size = IsCp932LeadByte(uint8_t(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (i + size > n) break;
-        i += size;
-    }
-    return text.substr(0, i);
-}
-
 // The two numbers of a face spec "@n m" (anything between and after them is
 // skipped); the at sign is looked for character by character, since 0x40 is
 // also a trail byte.
 bool ParseFaceSpec(std::string_view spec, int32_t& n, int32_t& m) {
     size_t i = 0;
-    while (i < spec.size() && spec[i] != '@') i += IsCp932LeadByte(uint8_t(spec[i])) && i + 1 < spec.size() ? 2 : 1;
+    while (i < spec.size() && spec[i] != '@') i += SjisCharacterSize(spec, i);
     if (i >= spec.size()) return false;
     auto number = [&](int32_t& out) {
         while (i < spec.size() && (spec[i] < '0' || spec[i] > '9'))
-            i += IsCp932LeadByte(uint8_t(spec[i])) && i + 1 < spec.size() ? 2 : 1;
+            i += SjisCharacterSize(spec, i);
         if (i >= spec.size()) return false;
         int64_t v = 0;
         for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (spec[i] - '0'), 0x7FFFFFFF);
@@ -66,7 +56,7 @@ bool TForm1::SetNamePlate(std::string_view line, bool redraw, std::string* nameO
         while (end < line.size() && line[end] != '\n') {
             const uint8_t b = uint8_t(line[end]);
             if (b == uint8_t(set.nameSeparator)) separator = end;
-            end += IsCp932LeadByte(b) && end + 1 < line.size() ? 2 : 1;
+            end += SjisCharacterSize(line, end);
         }
         end = std::min(end, line.size());
         if (separator == std::string_view::npos) {

@@ -183,15 +183,20 @@ TEST(NamePlate, FaceSpecsPickReservedFaceplates) {
     face = ButtonRecord{};
 }
 
-TEST(MessageWindowLayer, FillFrameTextAndPartsByExactPixels) {
-    UiRig u;
-    TForm1& f = u.StartLaidOut();
+// A window of 100 x 50 at (10, 10): text 10 pixels inside, the fill 4.
+void SmallWindow(TForm1& f, uint32_t fillColour) {
     MessageWindowGeometry& g = f.messageWindow;
     g.area = Rect(10, 10, 110, 60);
     g.textInset = {10, 10, 10, 10};
     g.fillInset = {4, 4, 4, 4};
-    g.fillColour = 0xFF000080;  // opaque, red 0x80
+    g.fillColour = fillColour;
     f.LayoutMessageWindow();
+}
+
+TEST(MessageWindowLayer, FillFrameTextAndPartsByExactPixels) {
+    UiRig u;
+    TForm1& f = u.StartLaidOut();
+    SmallWindow(f, 0xFF000080);  // opaque, red 0x80
     Strip strip(1, false);
     ButtonRecord& part = f.messageParts[5];
     strip.Into(part, 1, false, {90, 40});
@@ -224,12 +229,7 @@ TEST(MessageWindowLayer, FillFrameTextAndPartsByExactPixels) {
 TEST(MessageWindowLayer, BakedIntoOverlayOneWithItsMask) {
     UiRig u;
     TForm1& f = u.StartLaidOut();
-    MessageWindowGeometry& g = f.messageWindow;
-    g.area = Rect(10, 10, 110, 60);
-    g.textInset = {10, 10, 10, 10};
-    g.fillInset = {4, 4, 4, 4};
-    g.fillColour = 0x80000080;  // half opaque
-    f.LayoutMessageWindow();
+    SmallWindow(f, 0x80000080);  // half opaque
     Strip strip(1, false);
     ButtonRecord& part = f.messageParts[5];
     strip.Into(part, 1, false, {90, 40});
