@@ -214,6 +214,8 @@ public:
     void LayoutMessageWindow();
     bool LoadMessageFrame(bool front);
     bool MessageWindowVisible() override;
+    // The message area, then a visible Infoplate and an open choice window.
+    void RedrawMessageArea() override;
     void DrawMessageWindowLayer(TBitmap& target, const TRect& rect, const TRect* second) override;
     void DrawMessageWindowLayer(TBitmap& target, const TRect& rect, bool drawBack, bool drawFront,
                                 const TRect* second);

@@ -30,7 +30,8 @@ void TForm1::ShowClickWaitIcon(bool redraw) {
     ButtonRecord& icon = messageParts[kClickWaitIconPart];
     if (!SetButtonFrame(icon, 0)) return;
     // 0 means "not running": a start at clock 0 counts from 1.
-    icon.startTime = timeGetTime() | (timeGetTime() == 0 ? 1u : 0u);
+    const uint32_t now = timeGetTime();
+    icon.startTime = now != 0 ? now : 1;
     if (redraw) RedrawRect(0, icon.destination);
 }
 

@@ -69,6 +69,12 @@ void TForm1::FinishPage(int redraw) { OMesStepAction.FinishPage(redraw != 0); }
 
 bool TForm1::MessageWindowVisible() { return messageWindowShown && !script.settings.messageWindowHidden; }
 
+void TForm1::RedrawMessageArea() {
+    RedrawRect(0, messageWindow.area);
+    if (infoplate.visible) RedrawRect(0, infoplate.destination);
+    if (choiceWindowShown) RedrawRect(0, ChoiceWindowRect());
+}
+
 void TForm1::ClearMessageText() {
     messageMemo.lines.clear();
     SetNamePlate({}, false, nullptr);

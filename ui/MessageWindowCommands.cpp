@@ -6,6 +6,7 @@
 
 #include "script/QenScriptUnit.h"
 #include "shell/QenEngineUnit.h"
+#include "ui/SjisText.h"
 #include "ui/UiMessages.h"
 
 namespace qen {
@@ -194,7 +195,7 @@ CommandResult TForm1::DefineMessagePart(QENScript& s, const PartDefinition& d) {
             LayoutInfoplateTexts();
         } else {
             faceplateFile = d.file;
-            faceplateName = std::string(d.name.substr(0, 31));
+            faceplateName = std::string(CutAtCharacter(d.name, 31));
         }
         return 0;
     }
