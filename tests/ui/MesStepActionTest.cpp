@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "script/WaitCodes.h"
 #include "tests/ui/UiRig.h"
 
@@ -129,6 +130,21 @@ TEST(MesStepAction, EachCharacterWaitsItsTimeUnlessSkippedOrHidden) {
         EXPECT_LE(spent, c.atMost) << c.what;
         EXPECT_EQ(f.messageMemo.lines, (std::vector<std::string>{"abc"})) << c.what;
     }
+}
+
+// A click that comes while a character waits its time is handled inside the
+// wait: it completes the page, and the step gives the wait state it left.
+TEST(MesStepAction, AClickDuringACharactersWaitFinishesThePage) {
+    UiRig u;
+    TForm1& f = u.StartLaidOut();
+    f.script.settings.typingDelay = 250;
+    f.OMesStepAction.Start({"abc"}, false, false, true);
+    f.script.waitState = kWaitTyping;
+    EXPECT_EQ(f.MessageStep(), kWaitTyping);  // fetches the line
+    u.rig.backend().InjectAt(Clock::Now() + 50, headless::Click(300, 300));
+    EXPECT_EQ(f.MessageStep(), 0) << "the click ended the message during the wait";
+    EXPECT_EQ(f.messageMemo.lines, (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(f.OMesStepAction.state, MesStepAction::kNextLine);
 }
 
 TEST(MesStepAction, FinishPageShowsThePageAtOnce) {
