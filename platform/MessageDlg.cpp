@@ -59,6 +59,16 @@ int MessageBoxWithCaption(std::string_view text, std::string_view caption, TMsgD
     return MessageDlgs().Show(request);
 }
 
+int MessageDlgWithDefault(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                          TMsgDlgBtn defaultButton) {
+    MessageBoxRequest request;
+    request.kind = kind;
+    request.text = std::string(text);
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    return MessageDlgs().Show(request);
+}
+
 void MessageBeep(BeepKind kind) { MessageDlgs().Beep(kind); }
 
 }  // namespace qen

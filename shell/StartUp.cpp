@@ -162,9 +162,11 @@ bool TForm1::MountFileLayer() {
         return false;
     }
     // The keys and the subfolder become parts of file names: each must stay
-    // one plain name, or the game cannot start safely.
+    // one plain, non-empty name, or the game cannot start safely. (An empty
+    // subfolder only clears its flag, later.)
     const bool namesSafe = IsSafePathComponent(config.brandKey) && IsSafePathComponent(config.gameKey) &&
-                           (!config.documentsSubfolderFlag || IsSafePathComponent(config.documentsSubfolder));
+                           (!config.documentsSubfolderFlag || config.documentsSubfolder.empty() ||
+                            IsSafePathComponent(config.documentsSubfolder));
     // The compose surfaces have a fixed size; a stage they cannot hold (or
     // none at all) cannot be shown.
     const bool stageFits = config.stageWidth > 0 && config.stageHeight > 0 &&
@@ -198,6 +200,9 @@ bool TForm1::TakeSingleInstanceLock() {
 }
 
 void TForm1::FormCreate() {
+    // The window is the application's main form on every path, so that its
+    // first show comes and closes a refused or reset start in order.
+    app.SetMainWindow(this);
     if (!startup.initFailed && startup.shiftCtrlHeld) {
         RunSettingsResetPath();
         startup.initFailed = 1;
@@ -213,7 +218,6 @@ void TForm1::FormCreate() {
     CreateSurfaces();
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
-    app.SetMainWindow(this);
     // The sound device is the media unit's; until it lands the null sink
     // stands in and always opens.
     mmxAvailable = HasMmx() ? 1 : 0;
@@ -232,7 +236,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::RunSettingsResetPath() {
-    const int answer = MessageDlg(kResetSettingsText, mtConfirmation, mbOKCancel);
+    // Enter and Escape both keep the settings: only a deliberate OK deletes.
+    const int answer = MessageDlgWithDefault(kResetSettingsText, mtConfirmation, mbOKCancel, mbCancel);
     if (answer != mrOk) return;
     // The ini file of an ini-mode game is not touched.
     RegistryStore store(registryStoreFile);

@@ -54,7 +54,10 @@ int SdlMessageDlg::Show(const MessageBoxRequest& request) {
         buttons.push_back(SDL_MessageBoxButtonData{0, ModalResultOf(TMsgDlgBtn(b)), LabelOf(TMsgDlgBtn(b))});
     }
     if (buttons.empty()) buttons.push_back(SDL_MessageBoxButtonData{0, mrNone, "OK"});
-    buttons.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    SDL_MessageBoxButtonData* enter = &buttons.front();
+    for (auto& b : buttons)
+        if (request.defaultButton >= 0 && b.buttonid == ModalResultOf(TMsgDlgBtn(request.defaultButton))) enter = &b;
+    enter->flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     // Escape answers as Cancel, else No, else the only button there is.
     SDL_MessageBoxButtonData* escape = buttons.size() == 1 ? &buttons.front() : nullptr;
     for (auto& b : buttons)
@@ -74,7 +77,7 @@ int SdlMessageDlg::Show(const MessageBoxRequest& request) {
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         // No box could be shown (no display): the player still learns of it.
         SDL_Log("%s: %s (no message box: %s)", caption.c_str(), text.c_str(), SDL_GetError());
-        return buttons.front().buttonid;
+        return enter->buttonid;
     }
     return pressed < 0 ? mrNone : pressed;
 }

@@ -56,7 +56,8 @@ public:
     // The open player's display rectangle (left, top, right, bottom).
     virtual void SetMovieDisplayRect(QENScript&, int32_t /*l*/, int32_t /*t*/, int32_t /*r*/, int32_t /*b*/) {}
 
-    // Part animation: the family decodes its own sub-codes.
+    // Part animation: the family decodes its own sub-codes, 0 to 14 (the
+    // dispatcher gives 0 for any other without calling).
     virtual CommandResult CmdAnimation(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdAnimIsPlaying(QENScript&, int32_t /*id*/, uint16_t /*dest*/) { return 0; }
     virtual void TickAnimation() {}

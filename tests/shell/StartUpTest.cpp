@@ -79,6 +79,8 @@ TEST(StartUp, RefusalsCloseInOrder) {
         {"no data", [](FixtureGame& g, ShellRig&) { g.writeConfig = false; }, kMountFailedText, true},
         {"game key with a separator", [](FixtureGame& g, ShellRig&) { g.config.gameKey = "../x"; }, kMountFailedText, true},
         {"brand key with a colon", [](FixtureGame& g, ShellRig&) { g.config.brandKey = "a:b"; }, kMountFailedText, true},
+        {"empty game key", [](FixtureGame& g, ShellRig&) { g.config.gameKey.clear(); }, kMountFailedText, true},
+        {"empty brand key", [](FixtureGame& g, ShellRig&) { g.config.brandKey.clear(); }, kMountFailedText, true},
         {"stage too large", [](FixtureGame& g, ShellRig&) { g.config.stageWidth = 4000; }, kMountFailedText, true},
         {"no stage", [](FixtureGame& g, ShellRig&) { g.config.stageHeight = 0; }, kMountFailedText, true},
         {"8-bit screen", [](FixtureGame&, ShellRig& r) { r.backend().SetScreen({1920, 1080, 8}); }, kColourDepthText, false},
@@ -282,6 +284,44 @@ TEST(StartUp, ShiftCtrlResetPath) {
             EXPECT_EQ(ReadWhole(rig.registryFile()), before) << "nothing written";
         }
     }
+}
+
+// The reset box keeps the settings unless OK is chosen on purpose: Enter
+// (the unanswered headless box) answers Cancel, and the program still ends.
+TEST(StartUp, ResetBoxDefaultsToCancel) {
+    ShellRig rig;
+    FixtureGame game;
+    rig.WriteGame(game);
+    {
+        RegistryStore store(rig.registryFile());
+        store.Load();
+        store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, "user_bgm_vol",
+                         RegValue{RegValue::Type::DWord, {}, 40});
+        ASSERT_TRUE(store.Save());
+    }
+    const std::string before = ReadWhole(rig.registryFile());
+    rig.backend().Hold(VK_SHIFT);
+    rig.backend().Hold(VK_CONTROL);
+    rig.Start();
+    ASSERT_TRUE(rig.Run(100)) << "the reset path ends at the first show";
+    ASSERT_EQ(rig.boxes().Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes().Shown()[0].defaultButton, mbCancel);
+    EXPECT_EQ(ReadWhole(rig.registryFile()), before);
+}
+
+// A game whose documents subfolder is empty only loses the subfolder; it
+// still starts.
+TEST(StartUp, EmptyDocumentsSubfolderIsNoRefusal) {
+    ShellRig rig;
+    FixtureGame game;
+    game.config.documentsSubfolderFlag = 1;
+    game.config.documentsSubfolder.clear();
+    game.scripts["GameInit"] = kIdleLoop;
+    rig.WriteGame(game);
+    rig.Start();
+    EXPECT_FALSE(rig.Run(20));
+    EXPECT_EQ(rig.form->startup.initFailed, 0);
+    EXPECT_EQ(rig.form->config.documentsSubfolderFlag, 0);
 }
 
 TEST(StartUp, ResetOfferedOnlyWhenNothingFailed) {
