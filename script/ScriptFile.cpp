@@ -76,6 +76,21 @@ ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHe
     return ScriptHeaderStatus::kOk;
 }
 
+std::string ScriptHeaderDetail(const std::string& entry, std::span<const uint8_t> file, ScriptHeaderStatus status,
+                               const ScriptFileHeader& header) {
+    switch (status) {
+    case ScriptHeaderStatus::kOk: return {};
+    case ScriptHeaderStatus::kBadMagic: return entry + ": bad header (no \"--SCR--\" magic)";
+    case ScriptHeaderStatus::kTooShort:
+        return entry + ": truncated (" + std::to_string(file.size()) + " bytes, shorter than its " +
+               std::to_string(header.headerSize) + "-byte header)";
+    case ScriptHeaderStatus::kTruncated:
+        return entry + ": truncated (the header names " + std::to_string(ReadBE32(&file[8])) +
+               " bytes of code, the file holds " + std::to_string(header.codeSize) + ")";
+    }
+    return {};
+}
+
 std::vector<std::string> ReadLocalNames(std::span<const uint8_t> file, const ScriptFileHeader& header) {
     std::vector<std::string> names;
     ByteReader reader(file);

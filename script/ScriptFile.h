@@ -31,6 +31,11 @@ enum class ScriptHeaderStatus { kOk, kBadMagic, kTooShort, kTruncated };
 // as soon as the magic and the version byte are there.
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out);
 
+// Why a header was refused, for a person: the entry, then what is wrong
+// ("" for kOk).
+std::string ScriptHeaderDetail(const std::string& entry, std::span<const uint8_t> file, ScriptHeaderStatus status,
+                               const ScriptFileHeader& header);
+
 // The entry name of a script: its name with the extension replaced by ".bsd".
 std::string ScriptEntryName(std::string_view name);
 // Script names come from scripts and save files and name entries of the
