@@ -97,6 +97,9 @@ public:
     // What the program entry returns: the first start failure, else a script
     // error if the game showed one, else success.
     ExitStatus FinalExitStatus() const;
+    // SIGTERM, SIGINT or SIGHUP: a started game quits as at any quit (its
+    // settings written), without asking; a refused or unstarted one closes.
+    void QuitOnSignal();
 
     // ---------------------------------------------------------------------
     // Main step and timers (shell/)
@@ -352,6 +355,7 @@ public:
     uint8_t mmxAvailable = 0;
     ExitStatus startFailure = ExitStatus::kOk;
     int32_t scriptErrorsShown = 0;
+    uint8_t stoppedBySignal = 0;
 
     // ---------------------------------------------------------------------
     // Main step and input state

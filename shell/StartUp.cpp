@@ -260,6 +260,7 @@ void TForm1::FormCreate() {
     // The window is the application's main form on every path, so that its
     // first show comes and closes a refused or reset start in order.
     app.SetMainWindow(this);
+    app.OnQuitSignal = [this](int) { QuitOnSignal(); };
     if (!startup.initFailed && startup.shiftCtrlHeld) {
         RunSettingsResetPath();
         startup.initFailed = 1;
@@ -337,8 +338,19 @@ void TForm1::ReportScriptError(QENScript& s, std::string_view cp932Text) {
     Journal(Utf8ToCp932Lossy(line).c_str());
 }
 
+void TForm1::QuitOnSignal() {
+    stoppedBySignal = 1;
+    if (startup.shownOnce && !startup.initFailed && Tag == 0) {
+        script.EndGame();
+        return;
+    }
+    Tag = 1;
+    app.CloseMainWindow();
+}
+
 ExitStatus TForm1::FinalExitStatus() const {
     if (startFailure != ExitStatus::kOk) return startFailure;
+    if (stoppedBySignal) return ExitStatus::kStopped;
     return scriptErrorsShown > 0 ? ExitStatus::kScriptError : ExitStatus::kOk;
 }
 
@@ -462,6 +474,7 @@ TForm1::~TForm1() {
     if (JournalIsOn()) JournalClose();
     if (app.MainWindow() == this) app.SetMainWindow(nullptr);
     app.OnIdle = nullptr;
+    app.OnQuitSignal = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Cp932.h"
 #include "platform/GameNameResolver.h"
 #include "platform/MessageDlg.h"
+#include "platform/QuitSignals.h"
 #include "shell/ExitStatus.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/SplashWinUnit.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         return int(ExitStatus::kUsage);
     }
     args.formatSettings = *settings;
+    InstallQuitSignals();
     TApplication& app = Application();
     int status = 0;
     try {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "platform/QuitSignals.h"
 
 namespace qen {
 namespace {
@@ -73,8 +74,14 @@ int SdlMessageDlg::Show(const MessageBoxRequest& request) {
     data.message = text.c_str();
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
+    // Once the program was asked to quit, no box holds it up.
+    if (QuitSignalReceived()) return enter->buttonid;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    BeginForkedBox();
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    EndForkedBox();
+    if (QuitSignalReceived()) return enter->buttonid;
+    if (shown != 0) {
         // No box could be shown (no display): the player still learns of it.
         SDL_Log("%s: %s (no message box: %s)", caption.c_str(), text.c_str(), SDL_GetError());
         return enter->buttonid;
