@@ -580,7 +580,7 @@ private:
     ShellServices neutralShell_;
     MessageServices neutralMessage_;
     EffectServices neutralEffects_;
-    MediaServices neutralMedia_;
+    NoMediaServices neutralMedia_;
     PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
     SavedStateServices neutralSavedState_;

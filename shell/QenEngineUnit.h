@@ -105,6 +105,11 @@ public:
     // Main step and timers (shell/)
     // ---------------------------------------------------------------------
     void AppIdle(bool& done);
+    void AppIdleStep(bool& done);
+    // Whether anything changes without input: the click-wait icon, a part
+    // animation, a sound fade, the stream line, a layer motion, typing.
+    bool MovesByItself();
+    void QuietenAnimationBeat(bool done);
     void StepClickWaitIcon();
     void AnimTimerTimer();
     void WaitTimerTimer();

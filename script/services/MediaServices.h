@@ -61,8 +61,18 @@ public:
     virtual CommandResult CmdAnimation(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdAnimIsPlaying(QENScript&, int32_t /*id*/, uint16_t /*dest*/) { return 0; }
     virtual void TickAnimation() {}
+    // Whether a part animation may need its 16 ms tick now. While nothing
+    // else moves either, the message loop may sleep past the ticks until
+    // something happens; a unit that cannot tell says true.
+    virtual bool AnimationPlaying() { return true; }
     virtual void ReleaseAllAnimations(QENScript&) {}
     virtual void AllocAnimationBuffer(QENScript&) {}
+};
+
+// The media of a program without any: nothing ever plays.
+class NoMediaServices final : public MediaServices {
+public:
+    bool AnimationPlaying() override { return false; }
 };
 
 }  // namespace qen
