@@ -333,7 +333,7 @@ void TForm1::ReportScriptError(QENScript& s, std::string_view cp932Text) {
         text += ch == '\n' ? ' ' : ch;
     }
     std::string line = where + ": " + text;
-    if (!s.failureDetail.empty()) line += " (" + s.failureDetail + ")";
+    if (!s.failureDetail.empty()) line += " (" + Cp932ToUtf8Lossy(s.failureDetail) + ")";
     ReportToStderr(line);
     Journal(Utf8ToCp932Lossy(line).c_str());
 }

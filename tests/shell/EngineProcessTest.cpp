@@ -229,6 +229,12 @@ TEST(EngineProcess, FailedScriptsHaveTheirLineAndStatus) {
              return std::vector<std::string>{"/d", e.game()};
          },
          ExitStatus::kScriptError, {"script \"GameInit\" at offset 0x8 (command 21)", "Nope.bsd: missing"}},
+        {"picture missing while playing",
+         [](EngineProcess& e) {
+             e.WriteGame("picture 0 \"nothere\"");
+             return std::vector<std::string>{"/d", e.game()};
+         },
+         ExitStatus::kScriptError, {"script \"GameInit\" at offset 0x0 (command 48)", "picture \"nothere\": missing"}},
     });
 }
 
