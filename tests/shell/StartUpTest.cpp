@@ -57,6 +57,15 @@ TEST(CommandLine, RelativeFolderIsTakenFromTheStartingDirectory) {
     EXPECT_EQ(AbsolutePath("/abs", "/x"), "/abs");
 }
 
+// One stored DWord value of the fixture game's key, as an earlier run left it.
+void StoreGameValue(ShellRig& rig, const FixtureGame& game, const char* name, uint32_t value) {
+    RegistryStore store(rig.registryFile());
+    store.Load();
+    store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, name,
+                     RegValue{RegValue::Type::DWord, {}, value});
+    ASSERT_TRUE(store.Save());
+}
+
 // What every refused start-up must do: its boxes, then a close at the first
 // show without any settings written.
 void ExpectRefused(ShellRig& rig, const std::vector<std::string>& texts) {
@@ -292,13 +301,7 @@ TEST(StartUp, ResetBoxDefaultsToCancel) {
     ShellRig rig;
     FixtureGame game;
     rig.WriteGame(game);
-    {
-        RegistryStore store(rig.registryFile());
-        store.Load();
-        store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, "user_bgm_vol",
-                         RegValue{RegValue::Type::DWord, {}, 40});
-        ASSERT_TRUE(store.Save());
-    }
+    StoreGameValue(rig, game, "user_bgm_vol", 40);
     const std::string before = ReadWhole(rig.registryFile());
     rig.backend().Hold(VK_SHIFT);
     rig.backend().Hold(VK_CONTROL);
@@ -344,13 +347,7 @@ TEST(StartUp, PrepareGameRunsAtTheFirstScriptJump) {
     game.scripts["GameInit"] = "gotofile \"Next\"";
     game.scripts["Next"] = kIdleLoop;
     rig.WriteGame(game);
-    {
-        RegistryStore store(rig.registryFile());
-        store.Load();
-        store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, "FullscreenFlag",
-                         RegValue{RegValue::Type::DWord, {}, 1});
-        ASSERT_TRUE(store.Save());
-    }
+    StoreGameValue(rig, game, "FullscreenFlag", 1);
     rig.Start();
     EXPECT_FALSE(rig.form->display.IsFullScreen()) << "not before the first jump";
     EXPECT_FALSE(rig.Run(100));
