@@ -40,7 +40,7 @@ inline constexpr ExitStatusRow kExitStatusTable[] = {
     {ExitStatus::kGameInitFailed, "the first script \"GameInit\" does not start"},
     {ExitStatus::kAlreadyRunning, "another copy of the game is running"},
     {ExitStatus::kCannotRunHere, "this system cannot run the game (fonts, screen, sound)"},
-    {ExitStatus::kStopped, "stopped by SIGTERM, SIGINT or SIGHUP (settings written)"},
+    {ExitStatus::kStopped, "stopped by SIGTERM, SIGINT or SIGHUP (a started game's settings written)"},
 };
 
 // The text of "--help": usage, switches, environment and the exit codes.
