@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Cp932.h"
+#include "platform/FontRenderer.h"
 #include "platform/MemoWordWrap.h"
 
 namespace qen {
@@ -62,6 +63,26 @@ TEST(MemoWordWrap, TrailByteThatLooksLikeALeadByteStaysWithItsCharacter) {
     const std::vector<std::string> lines = Wrap(text, 20);
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& l : lines) EXPECT_EQ(l, Sjis("亜"));
+}
+
+// Measured in a real font: the lines give the paragraph back, and each line
+// of more than one character fits the width (its hanging blanks aside).
+TEST(MemoWordWrap, RealFontLinesFitAndKeepEveryByte) {
+    TFont font;
+    font.Height = -22;
+    const std::string text = Sjis("吾輩は猫である。名前はまだ無い。QenEngine is a test of mixed text, "
+                                  "どこで生れたかとんと見当がつかぬ。Long words like internationalization too.");
+    for (const int32_t width : {60, 200, 333, 500}) {
+        const std::vector<std::string> lines = WrapMemoParagraph(font, text, width);
+        std::string joined;
+        for (const std::string& l : lines) {
+            joined += l;
+            const std::string ink = l.substr(0, l.find_last_not_of(' ') + 1);
+            if (CharacterWidths(font, ink).size() > 1) EXPECT_LE(TextExtent(font, ink).cx, width) << width << " " << ink;
+        }
+        EXPECT_EQ(joined, text) << width;
+        EXPECT_GT(lines.size(), 1u) << width;
+    }
 }
 
 TEST(MemoWordWrap, SplitsTextAtEachLineBreakForm) {
