@@ -226,6 +226,76 @@ TEST(MessageWindowLayer, FillFrameTextAndPartsByExactPixels) {
     part = ButtonRecord{};
 }
 
+// Pixels of colour in rect of a 32-bit bitmap.
+int CountColour(const TBitmap& b, const TRect& r, uint32_t rgb) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) n += Rgb(b, x, y) == rgb;
+    return n;
+}
+
+TEST(NamePlate, TheNameIsDrawnInItsBoxPlainAndAntiJagged) {
+    UiRig u;
+    TForm1& f = u.StartLaidOut();
+    QENScript& s = f.script;
+    const int32_t box[4] = {10, 10, 120, 30}, margins[4] = {4, 4, 4, 4};
+    f.CmdNamePlateArea(s, box, margins);
+    std::vector<uint8_t> font(40, 0);
+    font[0] = 40, font[1] = 106, font[2] = 5, font[5] = 20;
+    f.CmdNamePlateFont(s, CommandRecord{font.data(), uint32_t(font.size())});
+    // Fill opaque blue, name white.
+    const std::vector<uint8_t> colours = {12, 106, 6, 0, 255, 255, 255, 255, 0, 0, 0, 255};
+    f.CmdNamePlateColours(s, CommandRecord{colours.data(), uint32_t(colours.size())});
+    ASSERT_TRUE(f.namePlate.on) << "area, font and colours given";
+    for (const uint8_t antiJag : {0, 1}) {
+        s.settings.namePlateSmoothText = antiJag;
+        ASSERT_TRUE(f.SetNamePlate(Sjis("ミナ"), false, nullptr));
+        TBitmap target(200, 60, pf32bit);
+        FillRectAlpha(target, Rect(0, 0, 200, 60), clBlack, 255);
+        f.DrawNamePlate(target, Rect(0, 0, 200, 60));
+        EXPECT_EQ(Rgb(target, 11, 11), 0x0000FFu) << "the box's fill, anti-jag " << int(antiJag);
+        EXPECT_EQ(Rgb(target, 9, 9), 0x000000u);
+        EXPECT_GT(CountColour(target, f.namePlate.inner, 0xFFFFFF), 10) << "the name, anti-jag " << int(antiJag);
+        EXPECT_EQ(CountColour(target, Rect(10, 10, 14, 40), 0xFFFFFF), 0) << "nothing in the margin";
+    }
+}
+
+TEST(Infoplate, SlotsShowOnTheirPageOnly) {
+    UiRig u;
+    TForm1& f = u.StartLaidOut();
+    QENScript& s = f.script;
+    Strip strip(2, false);
+    strip.Into(f.infoplate, 2, false, {20, 20});
+    f.infoplate.position = TPoint{20, 20};
+    f.CmdInfoplateTextBox(s, 3, 0, 0, 16, 16);
+    f.CmdInfoplateTextFont(s, 3, 5, 12, 0, 0);  // font index 5: one of the four slots
+    f.CmdInfoplateTextColour(s, 3, 255, 255, 255);
+    f.CmdInfoplateTextPage(s, 3 + 16, 1);       // slot numbers wrap at 16
+    f.CmdInfoplateText(s, 3, std::string(60, 'W').c_str());
+    const InfoplateTextSlot& slot = f.infoplateSlots[3];
+    EXPECT_EQ(slot.text, std::string(47, 'W'));
+    EXPECT_EQ(slot.fontIndex, 1);
+    EXPECT_TRUE(slot.ready);
+    EXPECT_EQ(slot.box, Rect(20, 20, 36, 36));
+    EXPECT_EQ(f.CmdInfoplateTextPage(s, 3, 2), 0) << "page 2 is past the frames";
+    EXPECT_EQ(slot.page, 1);
+    auto inked = [&] {
+        TBitmap target(100, 100, pf32bit);
+        FillRectAlpha(target, Rect(0, 0, 100, 100), clBlack, 255);
+        f.DrawInfoplate(target, Rect(0, 0, 100, 100));
+        return CountColour(target, slot.box, 0xFFFFFF);
+    };
+    EXPECT_EQ(inked(), 0) << "page 1's text on frame 0";
+    f.CmdInfoplatePage(s, 1);
+    EXPECT_GT(inked(), 5);
+    EXPECT_EQ(f.Infoplate().currentPage, 1);
+    f.CmdInfoplateShow(s, false);
+    EXPECT_FALSE(f.infoplate.visible);
+    EXPECT_EQ(f.CmdInfoplateClear(s), 1);
+    EXPECT_EQ(f.infoplateSlots[3].page, 255);
+    EXPECT_EQ(f.CmdInfoplateClear(s), 0) << "nothing left to clear";
+}
+
 TEST(MessageWindowLayer, BakedIntoOverlayOneWithItsMask) {
     UiRig u;
     TForm1& f = u.StartLaidOut();
