@@ -161,10 +161,6 @@ public:
     StagePictureServices pictureCommands;
     // What the client area shows, the frame handed to the platform.
     const TBitmap& ScreenFrame() const { return screen_; }
-
-protected:
-    // Not 0 puts overlay 1 over overlay 2 (the saved overlay order).
-    bool Overlay1OnTop() const;
     // The first and second overlay in composition order (picture, mask,
     // destination, source).
     struct OverlayRef {
@@ -174,6 +170,10 @@ protected:
         const TRect* source;
     };
     std::array<OverlayRef, 2> OverlaysInOrder();
+
+protected:
+    // Not 0 puts overlay 1 over overlay 2 (the saved overlay order).
+    bool Overlay1OnTop() const;
     void PaintOrder(TBitmap& b, const TRect& rect);
     void DrawAnimationAt(int level, TBitmap& b, const TRect& area, bool tick);
     // Shows rect of b (DispImage coordinates) on the screen.
