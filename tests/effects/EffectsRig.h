@@ -39,6 +39,7 @@ public:
     std::vector<ShownFrame> shown;
     int skipAtFrame = -1;  // the frame (index in shown) at which the player clicks
     uint32_t extraMsPerFrame = 0;  // a slow machine: each frame takes this long to show
+    bool checksums = true;
 
 protected:
     bool PresentFrame(bool, const TRect& rect, uint32_t deadline, const TRect*) override {
@@ -48,7 +49,7 @@ protected:
         f.deadline = deadline;
         f.shownAt = Clock::Now();
         f.rect = rect;
-        f.checksum = Checksum(*surfaces->BaseStage, rect);
+        if (checksums) f.checksum = Checksum(*surfaces->BaseStage, rect);
         shown.push_back(f);
         return int(shown.size()) - 1 == skipAtFrame;
     }
