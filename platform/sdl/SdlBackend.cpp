@@ -55,6 +55,10 @@ public:
 
     bool Init() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The window's surface as the system's own framebuffer (shared memory
+        // on X11), whose changed rectangles alone are sent to the display; a
+        // surface through a renderer sends the whole window each time.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_Log("video: %s", SDL_GetError());
             return false;
