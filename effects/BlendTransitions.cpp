@@ -135,10 +135,13 @@ bool StageEffects::AlphaPatternCycleFade(const TransitionCall& call, int directi
 }
 
 bool StageEffects::DissolvePatternFade(const TransitionCall& call, uint32_t number) {
-    if (!StageIs32Bit() || !dissolvePatterns_) return false;
+    const TRect& screen = call.screen;
+    // A game without a dissolve list has no patterns at all: the change
+    // shows at once.
+    if (!dissolvePatterns_) return ShowNewStage(screen);
+    if (!StageIs32Bit()) return false;
     const std::optional<DissolvePattern> pattern = dissolvePatterns_->Pattern(number);
     if (!pattern) return false;
-    const TRect& screen = call.screen;
     const int32_t frames = pattern->frameCount;
     const int32_t steps = std::clamp(call.timing.steps, 1, frames);
     const int32_t stride = frames / steps;
