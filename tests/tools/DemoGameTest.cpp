@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 7u);
+    EXPECT_EQ(scripts, 8u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,8 +201,8 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
-        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""},
+        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {21, 0, "DemoMessages"},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -367,8 +367,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Seven scripts, two ".lag", four ".bmp" with their masks.
-    EXPECT_EQ(entries, 17u);
+    // Eight scripts, two ".lag", four ".bmp" with their masks, the dissolve
+    // list and an alpha fade pattern.
+    EXPECT_EQ(entries, 20u);
 }
 
 // A fault in a source file stops the build with the file and line.
