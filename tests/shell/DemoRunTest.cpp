@@ -123,6 +123,8 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(f.messageMemo.lines.size(), 2u);
     EXPECT_TRUE(f.namePlate.name.empty());
     EXPECT_FALSE(f.messageParts[11].visible) << "no face without a name";
+    EXPECT_TRUE(f.messageParts[0].visible) << "the click-wait icon";
+    EXPECT_FALSE(f.messageParts[1].picture) << "the demo defines no text-progress icon";
     EXPECT_EQ(f.messageWindow.textRect, Rect(236, 430, 736, 576));
     EXPECT_EQ(rig.backend().PixelAt(44, 500), 0xC9A24Au) << "the window's gold frame";
     // Mina speaks: her name on the plate, her face beside the text, and a
