@@ -104,6 +104,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.message = this;
+    screenLayers = this;
     stageEffects = std::make_unique<StageEffects>(*this, script);
     script.effects = stageEffects.get();
     const ScreenInfo screen = app.GetBackend().Screen();
