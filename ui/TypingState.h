@@ -52,6 +52,9 @@ struct TypingState {
     std::string pendingRomaji;
     uint8_t separator = '@';
     uint32_t segmentMask = 0;
+    // What the last finished exercise was, for the back log.
+    std::string resultReading;
+    std::string resultDisplay;
     // Caption id bound per alternative and display kind (index kind - 1); -1 none.
     std::array<std::array<int16_t, 5>, kTypingAlternatives> boundCaptions{{
         {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}}};

@@ -50,6 +50,19 @@ TEST(TypingJudge, KanaModeNarrowsBetweenAlternatives) {
     EXPECT_EQ(u.keyCount, 4);
 }
 
+// The game's rule: an alternative that is a strict prefix of another is never
+// decided by itself, so the exercise goes on until a key fits the longer one.
+TEST(TypingJudge, PrefixAlternativeWaitsForTheLongerOne) {
+    OKana kana;
+    TypingState t = Exercise({"カ", "カサ"}, true, kana);
+    EXPECT_EQ(Type(t, kana, "ka"), ".H");
+    EXPECT_EQ(t.finished, 0);
+    EXPECT_EQ(t.decidedAlternative, -1);
+    EXPECT_EQ(Type(t, kana, "sa"), ".H");
+    EXPECT_EQ(t.finished, 1);
+    EXPECT_EQ(t.decidedAlternative, 1);
+}
+
 TEST(TypingJudge, KanaModeMissKeepsAlternatives) {
     OKana kana;
     TypingState t = Exercise({"カサ", "カミ"}, true, kana);
