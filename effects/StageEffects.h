@@ -16,6 +16,7 @@
 // Adding a transition class: a Run...Class function in
 // TransitionDispatcher.cpp and one line in RunTransition's switch.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
 #include "effects/TransitionTiming.h"
+#include "platform/TColor.h"
 #include "platform/TRect.h"
 #include "script/services/EffectServices.h"
 
@@ -72,6 +74,11 @@ void ShuffleIndices(std::span<uint16_t> indices, TransitionRandom& random);
 // bit first. Stops where out is full.
 void ExpandMaskFrame(std::span<const uint8_t> frame, std::span<uint8_t> out);
 
+// The colour (0x00BBGGRR) blended into targetRect of a 32-bit picture, each
+// pixel weighted by its byte of an 8-bit mask; both rectangles clipped.
+bool BlendColourThroughMask(TBitmap& target, const TRect& targetRect, const TBitmap& mask, const TRect& maskRect,
+                            TColor colour);
+
 class StageEffects : public EffectServices {
 public:
     StageEffects(StageSurfaces& stage, QENScript& script);
@@ -98,6 +105,61 @@ public:
     bool RandomBlockDissolve(const TransitionCall& call);
     // Wipe class 16 types 7 and above.
     bool DissolvePatternWipe(const TransitionCall& call, int direction, uint32_t pattern);
+
+    // ---------------------------------------------------------------------
+    // Wipes (class 16) and slides (class 24). Directions are 0 to 3; the
+    // dispatcher hands a two-phase code's variant without its phase bit.
+    // changedOnly: frames reach the stage only where the change mask (built
+    // by the dispatcher) marks a pixel that differs between the stages.
+    // ---------------------------------------------------------------------
+    bool LineWipe(const TransitionCall& call, int direction);
+    bool CheckerWipe(const TransitionCall& call, int direction);
+    bool CombWipe(const TransitionCall& call, int direction);
+    bool InterlaceWipe(const TransitionCall& call, int direction);
+    bool GradientWipe(const TransitionCall& call, int direction);
+    bool SoftEdgeWipe(const TransitionCall& call, int direction, bool changedOnly, bool wavy);
+    enum class SlideKind { Push, Cover, Uncover, StretchSquash, SlideSquash, StretchUncover };
+    bool Slide(const TransitionCall& call, SlideKind kind, int direction, bool changedOnly);
+    bool OverlaySlideIn(const TransitionCall& call, int direction, bool changedOnly, int overlay);
+    bool SplitSlide(const TransitionCall& call, int direction, bool changedOnly);
+    bool QuadSplitSlide(const TransitionCall& call, int direction, bool changedOnly);
+    enum class CombKind { Push, Cover, Uncover };
+    bool CombSlide(const TransitionCall& call, CombKind kind, int direction, bool overlayOnly, bool changedOnly);
+    // WipeMask over the screen: bit set where NewStage and OldStage agree.
+    // False (nothing built) when the screen does not fit the mask.
+    bool BuildChangeMask(const TRect& screen);
+
+    // ---------------------------------------------------------------------
+    // Tint fades (class 32), layer filters (op 50), stage commands (ops 61,
+    // 62), flash (op 67) and shake (op 68)
+    // ---------------------------------------------------------------------
+    bool TintFadeTransition(const TransitionCall& call);
+    CommandResult FillBackground(QENScript& s, int r, int g, int b) override;
+    CommandResult CmdColourFilter(QENScript& s, int preset, int layers, const CommandRecord* rec) override;
+    CommandResult CmdBlurLayers(QENScript& s, int kind, int layers) override;
+    void CmdRedrawStage(QENScript& s, int speed) override;
+    void CmdRedrawStageTwin(QENScript& s, int speed) override;
+    void CmdRepaintScreen(QENScript& s) override;
+    void CmdClearStageBlack(QENScript& s, int speed) override;
+    void CmdClearStageWhite(QENScript& s, int speed) override;
+    void CmdClearStageAtOnce(QENScript& s) override;
+    CommandResult CmdFlash(QENScript& s, int preset) override;
+    CommandResult CmdQuake(QENScript& s, int preset) override;
+    // colour: alpha in the top byte, 0x00BBGGRR below; hold in ms.
+    bool FlashScreen(uint32_t colour, uint32_t hold, int count);
+    // strength: amplitude in the low 16 bits, repeat count in the high 16.
+    bool ShakeScreen(uint32_t ms, uint32_t strength);
+    // Set while a saved game is replayed: the layer commands then record
+    // nothing again.
+    bool restoring = false;
+    // What the stage commands need of the main window; unset hooks do
+    // nothing (no message window, no layout layer, no animation).
+    struct WindowHooks {
+        std::function<void()> tieLayoutShown;  // the layout's shown flag := its auto-show copy
+        std::function<bool()> messageWindowShown;
+        std::function<void()> hideMessageWindow;
+        std::function<void()> bakeMessageWindow;  // into the stage, refreshing it
+    } window;
 
     // ---------------------------------------------------------------------
     // Alpha fade patterns (op 71)
@@ -129,6 +191,10 @@ private:
     // The end of every transition: NewStage into BaseStage, shown at once.
     bool ShowNewStage(const TRect& screen);
     bool StageIs32Bit() const;
+    // A frame built in WorkBitmap (screen coordinates) into BaseStage over
+    // rect: through the change mask, or copied.
+    void DeliverFrame(const TRect& rect, bool changedOnly);
+    void ClearStage(QENScript& s, int speed, int shade);
 
     StageSurfaces& stage_;
     QENScript& script_;
