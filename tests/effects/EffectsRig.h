@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "effects/StageEffects.h"
@@ -40,6 +41,7 @@ public:
     int skipAtFrame = -1;  // the frame (index in shown) at which the player clicks
     uint32_t extraMsPerFrame = 0;  // a slow machine: each frame takes this long to show
     bool checksums = true;
+    std::function<void()> onFrame;  // runs as each frame is shown
 
 protected:
     bool PresentFrame(bool, const TRect& rect, uint32_t deadline, const TRect*) override {
@@ -51,6 +53,7 @@ protected:
         f.rect = rect;
         if (checksums) f.checksum = Checksum(*surfaces->BaseStage, rect);
         shown.push_back(f);
+        if (onFrame) onFrame();
         return int(shown.size()) - 1 == skipAtFrame;
     }
     void DispImagePaint() override {
