@@ -89,6 +89,11 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.systemHost = this;
     stageEffects = std::make_unique<StageEffects>(*this, script);
     script.effects = stageEffects.get();
+    stageEffects->window.tieLayoutShown = [this] {
+        if (layoutPending) layoutShown = layoutAutoShow;
+    };
+    stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
+    stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
