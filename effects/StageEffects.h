@@ -23,6 +23,7 @@
 
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
+#include "effects/StreamLine.h"
 #include "effects/TransitionTiming.h"
 #include "platform/TColor.h"
 #include "platform/TRect.h"
@@ -149,6 +150,23 @@ public:
     bool FlashScreen(uint32_t colour, uint32_t hold, int count);
     // strength: amplitude in the low 16 bits, repeat count in the high 16.
     bool ShakeScreen(uint32_t ms, uint32_t strength);
+    // ---------------------------------------------------------------------
+    // Stream lines (op 70), stepped by the main step, drawn by composition
+    // ---------------------------------------------------------------------
+    void AllocStreamLineBuffer(QENScript& s) override;
+    CommandResult CmdLoadStreamLine(QENScript& s, uint32_t fileRef, std::string_view name) override;
+    CommandResult CmdStreamLineOn(QENScript& s) override;
+    CommandResult CmdStreamLineOff(QENScript& s) override;
+    CommandResult ResetStreamLine(QENScript& s) override;
+    CommandResult CmdSetStreamLine(QENScript& s, const int32_t (&values)[8]) override;
+    CommandResult CmdSetStreamLineDirection(QENScript& s, int direction) override;
+    CommandResult CmdSetStreamLineStep(QENScript& s, int32_t step) override;
+    CommandResult CmdSetStreamLineSpeed(QENScript& s, int32_t speed) override;
+    CommandResult CmdSetStreamLineExtra(QENScript& s, int32_t extra) override;
+    CommandResult CmdSetStreamLineRect(QENScript& s, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    CommandResult CmdQueryStreamLine(QENScript& s, const CommandRecord& rec) override;
+    StreamLine& Stream() { return streamLine_; }
+
     // Set while a saved game is replayed: the layer commands then record
     // nothing again.
     bool restoring = false;
@@ -159,6 +177,7 @@ public:
         std::function<bool()> messageWindowShown;
         std::function<void()> hideMessageWindow;
         std::function<void()> bakeMessageWindow;  // into the stage, refreshing it
+        std::function<void(bool)> setStreamLineRunning;  // the main step steps it while set
     } window;
 
     // ---------------------------------------------------------------------
@@ -201,6 +220,10 @@ private:
     QENFileEng* files_ = nullptr;
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
+    StreamLine streamLine_;
+    void SetStreamLineRunning(bool on);
+    // The saved parameters into the header copy, then a new setup.
+    void ApplyStreamLineParams(QENScript& s);
 };
 
 }  // namespace qen

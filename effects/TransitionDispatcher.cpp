@@ -57,6 +57,7 @@ void StageEffects::ComposeStage(bool withLayout) {
         if (stage_.BackDestRect != stage_.BackSourceRect) FillOutside(stage, stage_.BackDestRect);
         CopyBackground(stage, *stage_.BackImage, stage_.BackDestRect, stage_.BackSourceRect);
     }
+    if (streamLine_.shown) streamLine_.Draw(stage);
     for (const auto& o : stage_.OverlaysInOrder()) {
         if (!o.picture || !o.mask || o.dest->IsEmpty()) continue;
         BlendThroughMask(stage, *o.dest, *o.picture, *o.source, *o.mask, *o.source);
