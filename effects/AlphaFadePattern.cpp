@@ -7,16 +7,9 @@
 #include "data/Endian.h"
 #include "data/QenFileReadUnit.h"
 #include "effects/EffectMessages.h"
+#include "effects/PatternFileName.h"
 
 namespace qen {
-
-std::string AfbName(std::string_view name) {
-    std::string s(name);
-    const size_t dot = s.rfind('.');
-    const size_t slash = s.rfind('\\');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) s.resize(dot);
-    return s + ".afb";
-}
 
 const char* CheckAlphaFadeHeader(std::span<const uint8_t, kAfbHeaderBytes> h, int64_t entrySize,
                                  int32_t stageWidth, int32_t stageHeight, size_t bufferBytes, AlphaFadeHead& head) {
@@ -59,7 +52,7 @@ void AlphaFadePattern::Allocate(size_t bytes) {
 
 AlphaFadePattern::LoadResult AlphaFadePattern::Load(QENFile& files, const FileRef& ref, std::string_view name,
                                                     int32_t stageWidth, int32_t stageHeight, const char*& error) {
-    const std::string file = AfbName(name);
+    const std::string file = WithPatternExtension(name, ".afb");
     const ResourceType type = ref.bytes[3];
     FileRef sized = ref;
     const int64_t size = files.Size(type, &sized, file);

@@ -70,7 +70,4 @@ private:
     bool valid_ = false;
 };
 
-// name with its extension replaced by (or given) ".afb".
-std::string AfbName(std::string_view name);
-
 }  // namespace qen

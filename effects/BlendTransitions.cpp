@@ -10,6 +10,7 @@
 #include "effects/StageCopy.h"
 #include "effects/StageEffects.h"
 #include "graphics/BlendKernels.h"
+#include "graphics/KernelClip.h"
 #include "graphics/PatternFade.h"
 #include "graphics/StageSurfaces.h"
 #include "script/QenScriptUnit.h"
@@ -20,6 +21,14 @@ namespace {
 
 constexpr int kMaxFadeSteps = 256;
 constexpr int kCycleTailLevels = 15;
+
+// The part of the screen an alpha fade pattern covers: a display area larger
+// than the stage the pattern was made for keeps the old picture past it.
+TRect PatternArea(const TRect& screen, const AlphaFadeHead& head) {
+    TRect area;
+    IntersectRects(&area, screen, Rect(0, 0, int32_t(2 * head.width), int32_t(2 * head.height)));
+    return area;
+}
 
 }  // namespace
 
@@ -68,15 +77,13 @@ bool StageEffects::AlphaPatternFade(const TransitionCall& call) {
     if (!AlphaPatternLoaded()) return CrossFade(call);
     const TRect& screen = call.screen;
     const AlphaFadeHead& head = alphaPattern_.Head();
+    const TRect area = PatternArea(screen, head);
     const uint32_t frameTime = uint32_t(call.timing.ms * std::min(call.timing.steps, kMaxFadeSteps)) >> 4;
     FramePacer pacer;
     for (uint32_t i = 0; i < head.frameCount; ++i) {
         const uint32_t deadline = pacer.Next(frameTime);
         if (i + 1 < head.frameCount && FramePacer::Passed(deadline)) continue;
-        // The pattern's cells are anchored at the screen's corner; pixels
-        // past the pattern (a display area larger than the stage it was
-        // made for) keep the old picture.
-        if (PatternBlend(*stage_.BaseStage, screen, *stage_.NewStage, screen, *stage_.OldStage, screen,
+        if (PatternBlend(*stage_.BaseStage, area, *stage_.NewStage, area, *stage_.OldStage, area,
                          alphaPattern_.Frame(head.order[i]), int32_t(head.width)) &&
             PresentFrame(false, screen, deadline, nullptr))
             break;
@@ -88,6 +95,7 @@ bool StageEffects::AlphaPatternCycleFade(const TransitionCall& call, int directi
     if (!AlphaPatternLoaded()) return CrossFade(call);
     const TRect& screen = call.screen;
     const AlphaFadeHead& head = alphaPattern_.Head();
+    const TRect area = PatternArea(screen, head);
     const int steps = std::min(call.timing.steps, kMaxFadeSteps);
     const int subFrames = std::max(steps >> 3, 1);
     const uint32_t subTime = uint32_t(((call.timing.ms * steps) >> 4) * 2 / 3 / subFrames);
@@ -106,7 +114,7 @@ bool StageEffects::AlphaPatternCycleFade(const TransitionCall& call, int directi
         for (int s = 0; s < subFrames; ++s, counter += direction) {
             const uint32_t deadline = pacer.Next(subTime);
             if (FramePacer::Passed(deadline)) continue;
-            if (PatternBlendCycleTint(work, screen, *stage_.NewStage, screen, *stage_.OldStage, screen, cells,
+            if (PatternBlendCycleTint(work, area, *stage_.NewStage, area, *stage_.OldStage, area, cells,
                                       int32_t(head.width), (4 * counter) & 0xFF, skipUnchanged) &&
                 show(deadline))
                 return ShowNewStage(screen);
@@ -127,10 +135,13 @@ bool StageEffects::AlphaPatternCycleFade(const TransitionCall& call, int directi
 }
 
 bool StageEffects::DissolvePatternFade(const TransitionCall& call, uint32_t number) {
-    if (!StageIs32Bit() || !dissolvePatterns_) return false;
+    const TRect& screen = call.screen;
+    // A game without a dissolve list has no patterns at all: the change
+    // shows at once.
+    if (!dissolvePatterns_) return ShowNewStage(screen);
+    if (!StageIs32Bit()) return false;
     const std::optional<DissolvePattern> pattern = dissolvePatterns_->Pattern(number);
     if (!pattern) return false;
-    const TRect& screen = call.screen;
     const int32_t frames = pattern->frameCount;
     const int32_t steps = std::clamp(call.timing.steps, 1, frames);
     const int32_t stride = frames / steps;

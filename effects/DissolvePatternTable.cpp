@@ -8,6 +8,7 @@
 #include "data/FileRef.h"
 #include "data/PackReader.h"
 #include "data/QenFileReadUnit.h"
+#include "effects/PatternFileName.h"
 
 namespace qen {
 
@@ -17,15 +18,11 @@ constexpr size_t kNameBytes = 32;
 // More names than any game lists; a larger count is a broken list.
 constexpr uint32_t kMaxListedPatterns = 4096;
 
-// The name with its extension replaced by (or given) ".pdat".
+// The name of a list entry, cut at its zero byte, as a ".pdat" file.
 std::string PdatName(std::span<const uint8_t> field) {
     std::string name(reinterpret_cast<const char*>(field.data()), field.size());
     name.resize(std::min(name.find('\0'), name.size()));
-    // A '.' is never the second byte of a Shift-JIS character.
-    const size_t dot = name.rfind('.');
-    const size_t slash = name.rfind('\\');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
-    return name + ".pdat";
+    return WithPatternExtension(name, ".pdat");
 }
 
 // Reads a whole loose file of at most limit bytes; empty on failure.

@@ -34,7 +34,8 @@ bool StageEffects::DissolvePatternWipe(const TransitionCall& call, int direction
     const TRect& screen = call.screen;
     const uint32_t ms = uint32_t(std::max(call.timing.ms, 1));
     const int32_t wanted = std::clamp(call.timing.steps, kMinWipeSteps, kMaxWipeSteps);
-    if (!StageIs32Bit() || !dissolvePatterns_) return false;
+    if (!dissolvePatterns_) return ShowNewStage(screen);  // no patterns at all: at once
+    if (!StageIs32Bit()) return false;
     const std::optional<DissolvePattern> pattern = dissolvePatterns_->Pattern(number);
     if (!pattern) return false;
     const int32_t frames = pattern->frameCount;

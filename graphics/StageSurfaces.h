@@ -176,8 +176,12 @@ protected:
     bool Overlay1OnTop() const;
     void PaintOrder(TBitmap& b, const TRect& rect);
     void DrawAnimationAt(int level, TBitmap& b, const TRect& area, bool tick);
-    // Shows rect of b (DispImage coordinates) on the screen.
-    void CopyToDisplay(const TBitmap& b, const TRect& rect);
+    // Shows rect (and second, when given) of b (DispImage coordinates) on the
+    // screen, as one update of the window.
+    void CopyToDisplay(const TBitmap& b, const TRect& rect, const TRect* second = nullptr);
+    // Copies rect of b into the screen frame; the part of the client it
+    // covers (empty when none).
+    TRect CopyToScreen(const TBitmap& b, const TRect& rect);
     void WaitForDeadline(uint32_t deadline);
 
     TApplication* stageApp_ = nullptr;

@@ -315,6 +315,10 @@ public:
     int16_t stageHeight = 0;
     int16_t backgroundOffset = 0;
     uint8_t materialCheckFlag = 0;
+    // Why the next script error box is shown, when the code that shows it
+    // knows more than the box says (ASCII, e.g. "truncated: ..."); reported
+    // with the box and cleared.
+    std::string failureDetail;
     // Bit t set: uses of resources of type t are not counted in the access counts.
     uint32_t optionBits = 0;
     // The status word of the last user data operation (code 168).
@@ -544,6 +548,9 @@ public:
     CommandResult CmdOpeGraph(const FileRefBytes& ref, std::string_view name, bool maskWanted);
 
     CommandResult CmdLoadPicture(const CommandRecord& rec);
+    // Places, records and gives a buffer to a picture just loaded into a layer (codes 0 to 6).
+    CommandResult PlaceLoadedPicture(const CommandRecord& rec, int code, const FileRefBytes& ref,
+                                     const std::string& name, int32_t w, int32_t h, uint8_t ownStrip);
     CommandResult LoadPictureBuffer(int code, const FileRefBytes& ref, int32_t count, std::string_view name);
     CommandResult ShowPictureBufferSegment(int code, bool usePlace, int32_t y, int32_t x, int32_t segment);
     CommandResult CmdUpdateScreen(const CommandRecord& rec, int mode);
@@ -576,7 +583,7 @@ private:
     ShellServices neutralShell_;
     MessageServices neutralMessage_;
     EffectServices neutralEffects_;
-    MediaServices neutralMedia_;
+    NoMediaServices neutralMedia_;
     PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
     SavedStateServices neutralSavedState_;

@@ -173,3 +173,35 @@ TEST_F(AfbRig, PatternFadeFollowsTheOrderTable) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// A display area larger than the stage the pattern was made for: the pixels
+// past the pattern keep the old picture until the new stage comes at the end.
+TEST_F(AfbRig, ADisplayAreaPastThePatternIsClippedToIt) {
+    Write("sweep.afb", test::WriteAfb(test::SweepAfb(8, 6, 2)));
+    Prepare();
+    ASSERT_EQ(Load("sweep"), 0);
+    Resize(40, 30);
+    TransitionCall call;
+    call.screen = Screen();
+    call.timing = {16, 80};
+    test::FillCoded(*stage.OldStage, kOldTag);
+    test::FillCoded(*stage.NewStage, kNewTag);
+    effects.skipAtFrame = 1;
+    ASSERT_TRUE(effects.AlphaPatternFade(call));
+    ASSERT_EQ(Frames().size(), 3u);
+    // The second (last) pattern frame is all new inside the pattern's 16 x 12.
+    TBitmap want(40, 30, pf32bit);
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            const uint32_t v = test::Coded(x, y, x < 16 && y < 12 ? kNewTag : kOldTag);
+            std::memcpy(want.ScanLine(y) + 4 * x, &v, 4);
+        }
+    EXPECT_EQ(Frames()[1].checksum, test::Checksum(want, Screen()));
+    EXPECT_EQ(Frames()[2].checksum, CodedChecksum(kNewTag));
+}
+
+}  // namespace
+}  // namespace qen

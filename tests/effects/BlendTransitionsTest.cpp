@@ -112,12 +112,17 @@ TEST_F(BlendRig, DissolvePatternFadeStepsThroughTheFrames) {
             std::memcpy(want.ScanLine(y) + 4 * x, &v, 4);
         }
     EXPECT_EQ(Frames()[7].checksum, test::Checksum(want, Screen()));
-    // Past the table, or no table at all: false, nothing drawn.
+    // Past the table: false, nothing drawn.
     call = Call(16, 80);
     EXPECT_FALSE(effects.DissolvePatternFade(call, 2));
-    effects.SetDissolvePatterns(std::nullopt);
-    EXPECT_FALSE(effects.DissolvePatternFade(call, 0));
     EXPECT_TRUE(effects.shown.empty());
+    // No table at all: the new stage at once, in both dissolve transitions.
+    effects.SetDissolvePatterns(std::nullopt);
+    EXPECT_TRUE(effects.DissolvePatternFade(call, 0));
+    EXPECT_TRUE(effects.DissolvePatternWipe(call, 1, 0));
+    ASSERT_EQ(Frames().size(), 2u);
+    EXPECT_EQ(Frames()[0].deadline, 0u);
+    EXPECT_EQ(Frames()[1].checksum, CodedChecksum(kNewTag));
 }
 
 TEST_F(BlendRig, DissolveWipeSweepsBandByBand) {

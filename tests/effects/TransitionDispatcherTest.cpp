@@ -45,8 +45,8 @@ TEST_F(EffectsRig, CodesWithoutATransitionShowTheNewStageAtOnce) {
         {4, 0, true, 2, 0},    // the colour picture at once, then the new stage at once
         {2, 0, true, 0, 0},    // compose only: nothing shown
         {24, 16, false, 0, 0}, // no such slide
-        {8, 0x7005, false, 0, 0},  // no dissolve table
-        {16, 9, false, 0, 0},
+        {8, 0x7005, true, 0, 1},  // no dissolve table: the new stage at once
+        {16, 9, true, 0, 1},
         {8, 0x12, true, 1, 0},  // shapes are not built here: at once
     };
     for (const Case& c : cases) {
