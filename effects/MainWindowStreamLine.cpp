@@ -6,12 +6,12 @@
 
 namespace qen {
 
-bool TForm1::StepStreamLine(bool &changed, bool force) {
-  return stageEffects->Stream().Step(timeGetTime(), force, changed);
+bool TForm1::StepStreamLine(bool& changed, bool force) {
+    return stageEffects->Stream().Step(timeGetTime(), force, changed);
 }
 
 bool TForm1::StreamLinePassedEnd() { return stageEffects->Stream().Ended(); }
 
 void TForm1::RestartStreamLine() { stageEffects->Stream().Restart(); }
 
-} // namespace qen
+}  // namespace qen

@@ -65,41 +65,64 @@ const CountCase kCountCases[] = {
     {"checker 32", 64, 64, 32, [](StageEffects& e, const TransitionCall& c) { return e.CheckerWipe(c, 0); }, 64},
     {"comb 32", 256, 480, 32, [](StageEffects& e, const TransitionCall& c) { return e.CombWipe(c, 0); }, 30},
     {"comb 4", 32, 480, 4, [](StageEffects& e, const TransitionCall& c) { return e.CombWipe(c, 1); }, 120},
-    {"interlace 16 on 470", 8, 470, 16, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 0); }, 15},
-    {"interlace 16 on 40", 8, 40, 16, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 1); }, 1},
-    {"interlace 2 on 480", 8, 480, 2, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 0); }, 120},
-    {"push 200", 8, 480, 200, [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); }, 4},
-    {"push 0", 4, 480, 0, [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); }, 480},
-    {"slide 64 on 100", 100, 4, 64, [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Cover, 2, false); }, 2},
-    {"slide 32 on 600", 4, 600, 32, [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Uncover, 1, false); }, 19},
-    {"split 8 on 481", 4, 481, 8, [](StageEffects& e, const TransitionCall& c) { return e.SplitSlide(c, 0, false); }, 31},
-    {"split 200 on 200", 200, 4, 200, [](StageEffects& e, const TransitionCall& c) { return e.SplitSlide(c, 3, false); }, 2},
-    {"quad 640x480", 640, 480, 8, [](StageEffects& e, const TransitionCall& c) { return e.QuadSplitSlide(c, 0, false); }, 30},
-    {"quad 800x200", 800, 200, 64, [](StageEffects& e, const TransitionCall& c) { return e.QuadSplitSlide(c, 1, false); }, 2},
-    {"comb uncover", 640, 64, 8, [](StageEffects& e, const TransitionCall& c) { return e.CombSlide(c, StageEffects::CombKind::Uncover, 2, false, false); }, 80},
-    {"comb push", 64, 480, 8, [](StageEffects& e, const TransitionCall& c) { return e.CombSlide(c, StageEffects::CombKind::Push, 0, false, false); }, 60},
+    {"interlace 16 on 470", 8, 470, 16, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 0); },
+     15},
+    {"interlace 16 on 40", 8, 40, 16, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 1); },
+     1},
+    {"interlace 2 on 480", 8, 480, 2, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 0); },
+     120},
+    {"push 200", 8, 480, 200,
+     [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); }, 4},
+    {"push 0", 4, 480, 0,
+     [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); }, 480},
+    {"slide 64 on 100", 100, 4, 64,
+     [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Cover, 2, false); }, 2},
+    {"slide 32 on 600", 4, 600, 32,
+     [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Uncover, 1, false); },
+     19},
+    {"split 8 on 481", 4, 481, 8, [](StageEffects& e, const TransitionCall& c) { return e.SplitSlide(c, 0, false); },
+     31},
+    {"split 200 on 200", 200, 4, 200,
+     [](StageEffects& e, const TransitionCall& c) { return e.SplitSlide(c, 3, false); }, 2},
+    {"quad 640x480", 640, 480, 8,
+     [](StageEffects& e, const TransitionCall& c) { return e.QuadSplitSlide(c, 0, false); }, 30},
+    {"quad 800x200", 800, 200, 64,
+     [](StageEffects& e, const TransitionCall& c) { return e.QuadSplitSlide(c, 1, false); }, 2},
+    {"comb uncover", 640, 64, 8,
+     [](StageEffects& e, const TransitionCall& c) {
+         return e.CombSlide(c, StageEffects::CombKind::Uncover, 2, false, false);
+     },
+     80},
+    {"comb push", 64, 480, 8,
+     [](StageEffects& e, const TransitionCall& c) {
+         return e.CombSlide(c, StageEffects::CombKind::Push, 0, false, false);
+     },
+     60},
     {"gradient 470", 8, 470, 4, [](StageEffects& e, const TransitionCall& c) { return e.GradientWipe(c, 0); }, 35},
-    {"soft edge 480", 8, 480, 4, [](StageEffects& e, const TransitionCall& c) { return e.SoftEdgeWipe(c, 0, false, false); }, 36},
-    {"wavy edge 480", 8, 480, 4, [](StageEffects& e, const TransitionCall& c) { return e.SoftEdgeWipe(c, 1, false, true); }, 36},
+    {"soft edge 480", 8, 480, 4,
+     [](StageEffects& e, const TransitionCall& c) { return e.SoftEdgeWipe(c, 0, false, false); }, 36},
+    {"wavy edge 480", 8, 480, 4,
+     [](StageEffects& e, const TransitionCall& c) { return e.SoftEdgeWipe(c, 1, false, true); }, 36},
     // A 1-pixel screen: no step of 0, no division by zero.
-    {"slide on 1 row", 4, 1, 32, [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); }, 1},
+    {"slide on 1 row", 4, 1, 32,
+     [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); }, 1},
     {"comb on 1 column", 1, 8, 4, [](StageEffects& e, const TransitionCall& c) { return e.CombWipe(c, 0); }, 2},
 };
 
 class CountRig : public WipeRig {
 protected:
     void CountFrames(size_t first, size_t last) {
-    for (size_t i = first; i < last && i < std::size(kCountCases); ++i) {
-        const CountCase& c = kCountCases[i];
-        Resize(c.width, c.height);
-        effects.checksums = c.width * c.height < 5000;
-        TransitionCall call = Call(kWipeClass, c.steps, 10);
-        ASSERT_TRUE(c.run(effects, call)) << c.name;
-        // The frames, then the final show of the new stage at once.
-        EXPECT_EQ(int(Frames().size()), c.frames + 1) << c.name;
-        EXPECT_EQ(Frames().back().deadline, 0u) << c.name;
-        EXPECT_TRUE(EndsNew()) << c.name;
-    }
+        for (size_t i = first; i < last && i < std::size(kCountCases); ++i) {
+            const CountCase& c = kCountCases[i];
+            Resize(c.width, c.height);
+            effects.checksums = c.width * c.height < 5000;
+            TransitionCall call = Call(kWipeClass, c.steps, 10);
+            ASSERT_TRUE(c.run(effects, call)) << c.name;
+            // The frames, then the final show of the new stage at once.
+            EXPECT_EQ(int(Frames().size()), c.frames + 1) << c.name;
+            EXPECT_EQ(Frames().back().deadline, 0u) << c.name;
+            EXPECT_TRUE(EndsNew()) << c.name;
+        }
     }
 };
 
@@ -120,16 +143,17 @@ TEST_F(WipeRig, WhatTheFirstFramesShow) {
     };
     const Case cases[] = {
         // Line wipe from the bottom: the bottom 2 rows.
-    {"line 0", 6, 8, 2, [](StageEffects& e, const TransitionCall& c) { return e.LineWipe(c, 0); },
+        {"line 0", 6, 8, 2, [](StageEffects& e, const TransitionCall& c) { return e.LineWipe(c, 0); },
          [](int32_t, int32_t y) { return y >= 6 ? 'n' : 'o'; }},
         // Interlace: the last band and the first one.
-    {"interlace", 4, 12, 2, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 0); },
+        {"interlace", 4, 12, 2, [](StageEffects& e, const TransitionCall& c) { return e.InterlaceWipe(c, 0); },
          [](int32_t, int32_t y) { return y < 2 || y >= 10 ? 'n' : 'o'; }},
         // Push from the bottom with 3-row steps on 12 rows: 3 rows of new at the bottom, its first rows.
-    {"push", 4, 12, 3, [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); },
+        {"push", 4, 12, 3,
+         [](StageEffects& e, const TransitionCall& c) { return e.Slide(c, StageEffects::SlideKind::Push, 0, false); },
          [](int32_t, int32_t y) { return y >= 9 ? '1' : '0'; }},
         // Split opening sideways on 8 columns with step 2: the new middle 4 columns.
-    {"split", 8, 4, 2, [](StageEffects& e, const TransitionCall& c) { return e.SplitSlide(c, 2, false); },
+        {"split", 8, 4, 2, [](StageEffects& e, const TransitionCall& c) { return e.SplitSlide(c, 2, false); },
          [](int32_t x, int32_t) { return x >= 2 && x < 6 ? 'n' : '0'; }},
     };
     for (const Case& c : cases) {
@@ -251,11 +275,11 @@ TEST_F(WipeRig, DispatcherRoutesWipesAndSlides) {
     };
     // Every wipe type, every slide type, a two-phase wipe (both phases in
     // direction 1), and a slide type above 15.
-    const Case cases[] = {{16, 0, true}, {17, 1, true}, {18, 2, true}, {19, 3, true}, {16, 4, true}, {16, 5, true},
-                          {16, 6, true}, {24, 0, true}, {25, 1, true}, {26, 2, true}, {27, 4, true}, {24, 5, true},
-                          {24, 6, true}, {24, 7, true}, {24, 8, true}, {24, 9, true}, {24, 10, true}, {24, 11, true},
-                          {24, 12, true}, {24, 13, true}, {24, 14, true}, {24, 3, true}, {24, 15, true},
-                          {21, 0, true}, {24, 16, false}};
+    const Case cases[] = {{16, 0, true},  {17, 1, true},  {18, 2, true},  {19, 3, true},  {16, 4, true},
+                          {16, 5, true},  {16, 6, true},  {24, 0, true},  {25, 1, true},  {26, 2, true},
+                          {27, 4, true},  {24, 5, true},  {24, 6, true},  {24, 7, true},  {24, 8, true},
+                          {24, 9, true},  {24, 10, true}, {24, 11, true}, {24, 12, true}, {24, 13, true},
+                          {24, 14, true}, {24, 3, true},  {24, 15, true}, {21, 0, true},  {24, 16, false}};
     for (const Case& c : cases) {
         test::FillCoded(*stage.BaseStage, kOldTag);
         effects.shown.clear();
