@@ -103,6 +103,19 @@ protected:
         FillCoded(*stage.BackImage, kNewTag);  // the new background
     }
     TRect Screen() const { return stage.DispClientRect(); }
+    // A transition of the class over the screen, from the old coded picture
+    // (also what is shown) to the new one, nothing shown yet.
+    TransitionCall FreshCall(int transitionClass, int steps, int ms) {
+        TransitionCall call;
+        call.transitionClass = transitionClass;
+        call.screen = Screen();
+        call.timing = {steps, ms};
+        FillCoded(*stage.OldStage, kOldTag);
+        FillCoded(*stage.NewStage, kNewTag);
+        FillCoded(*stage.BaseStage, kOldTag);
+        effects.shown.clear();
+        return call;
+    }
     // The checksum of a picture of the tag over the screen.
     uint64_t CodedChecksum(uint8_t tag) {
         TBitmap b(Screen().Width(), Screen().Height(), pf32bit);

@@ -8,7 +8,7 @@
 #include "effects/EffectMessages.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "tests/effects/EffectsRig.h"
+#include "tests/effects/GameFolderRig.h"
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/StreamLineWriter.h"
 #include "tests/support/TempFolder.h"
@@ -57,43 +57,17 @@ TEST(StreamLineHeaderTest, HandLaidHeader) {
     EXPECT_EQ(CheckStreamLineHeader(h, size, out), kSlpBadVersionText);
 }
 
-class SlpRig : public test::EffectsRig {
+class SlpRig : public test::GameFolderRig {
 protected:
-    void SetUp() override {
-        test::EffectsRig::SetUp();
-        for (const char* f : {"game", "game/Top", "game/Top/pattern"}) root.MakeFolder(f);
-        config = SampleConfig();
-        config.stageWidth = 16;
-        config.stageHeight = 12;
-        config.streamLineBufferSize = 4096;
-        std::array<uint8_t, kConfigBlockSize> stored{};
-        ASSERT_TRUE(WriteConfigBlock(config, FormatSettings{}, stored));
-        root.WriteFile("game/Top/Config.bin", std::string(stored.begin(), stored.end()));
-        script.configBlock = &config;
-        HeadlessBackend::Of(Application().GetBackend())->Boxes().Clear();
-    }
-    void Write(const std::string& name, const Bytes& bytes) {
-        root.WriteFile("game/Top/pattern/" + name, std::string(bytes.begin(), bytes.end()));
-        NoteFileSystemChange();
-    }
+    void Configure(ConfigBlock& c) override { c.streamLineBufferSize = 4096; }
+    // Mounts the game as it now is and makes the stream line's buffer.
     void Prepare() {
-        files = std::make_unique<QENFileEng>(root / "game/Top");
-        ConfigBlock mounted;
-        ASSERT_TRUE(files->Mount(root / "game", mounted, kMountDefault));
-        effects.BuildDissolvePatterns(*files);
+        Mount();
         effects.AllocStreamLineBuffer(script);
     }
     CommandResult Load(const std::string& name) {
         return effects.CmdLoadStreamLine(script, resource_type::kFadePatterns, name);
     }
-    std::string LastBox() {
-        const auto& shown = HeadlessBackend::Of(Application().GetBackend())->Boxes().Shown();
-        return shown.empty() ? "" : shown.back().text;
-    }
-
-    test::TempFolder root;
-    ConfigBlock config;
-    std::unique_ptr<QENFileEng> files;
 };
 
 TEST_F(SlpRig, HostileFilesGetTheirMessageAndLeaveNothingLoaded) {

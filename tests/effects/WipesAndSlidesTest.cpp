@@ -16,17 +16,7 @@ using test::kOldTag;
 
 class WipeRig : public test::EffectsRig {
 protected:
-    TransitionCall Call(int cls, int steps, int ms) {
-        TransitionCall call;
-        call.transitionClass = cls;
-        call.screen = Screen();
-        call.timing = {steps, ms};
-        test::FillCoded(*stage.OldStage, kOldTag);
-        test::FillCoded(*stage.NewStage, kNewTag);
-        test::FillCoded(*stage.BaseStage, kOldTag);
-        effects.shown.clear();
-        return call;
-    }
+    TransitionCall Call(int cls, int steps, int ms) { return FreshCall(cls, steps, ms); }
     // 'o' old, 'n' new, '?' anything else, for row y (or column x when
     // column is set) of BaseStage.
     char At(int32_t x, int32_t y) {
