@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "effects/SlideParts.h"
 #include "tests/effects/EffectsRig.h"
 
 namespace qen {
@@ -280,6 +281,31 @@ TEST_F(WipeRig, DispatcherRoutesWipesAndSlides) {
     effects.shown.clear();
     ASSERT_TRUE(effects.UpdateStage(21, 0, 0, 0xFFFFFF, 0));
     EXPECT_EQ(Frames().size(), 2u * (12 / 8 + 1 + 1));
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+TEST(CopyPartTest, ScaledPartsMatchTheCanvasCopy) {
+    TBitmap source(40, 30, pf32bit);
+    test::FillCoded(source, 0x55);
+    struct Case {
+        TRect to, from;
+    };
+    // Squeezed and stretched along one axis, then both, and a part that
+    // hangs off the destination.
+    const Case cases[] = {{Rect(0, 0, 13, 30), Rect(0, 0, 40, 30)}, {Rect(0, 0, 40, 7), Rect(0, 3, 40, 30)},
+                          {Rect(2, 1, 39, 29), Rect(5, 5, 20, 12)}, {Rect(-5, 20, 30, 45), Rect(0, 0, 40, 30)}};
+    for (const Case& c : cases) {
+        TBitmap viaPart(40, 30, pf32bit), viaCanvas(40, 30, pf32bit);
+        CopyPart(viaPart, c.to, source, c.from);
+        viaCanvas.Canvas()->CopyRect(c.to, *source.Canvas(), c.from);
+        EXPECT_EQ(test::Checksum(viaPart, Rect(0, 0, 40, 30)), test::Checksum(viaCanvas, Rect(0, 0, 40, 30)))
+            << c.to.Left << "," << c.to.Top;
+    }
 }
 
 }  // namespace
