@@ -5,6 +5,7 @@
 // body under a tenth of its step time.
 #include "bench/BenchPictures.h"
 #include "effects/StageEffects.h"
+#include "graphics/BlendTables.h"
 #include "graphics/StageSurfaces.h"
 #include "script/QenScriptUnit.h"
 
@@ -37,6 +38,7 @@ struct Rig {
     StageSurfaces stage;
     CountingEffects effects{stage, script};
     Rig() {
+        MmxAvailable = HasMmx();  // as the main window's creation sets it
         stage.CreateStage(nullptr, &script, kWidth, kHeight, kWidth, kHeight, nullptr);
         stage.DispImageBounds = Bounds(0, 0, kWidth, kHeight);
         stage.CreateStageBitmaps(kWidth, kHeight);
