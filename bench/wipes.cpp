@@ -4,6 +4,7 @@
 // and the step time the frame has ("budget_ms"); the goal is every frame
 // body under a tenth of its step time.
 #include "bench/BenchPictures.h"
+#include "bench/SilentEffects.h"
 #include "effects/StageEffects.h"
 #include "graphics/BlendTables.h"
 #include "graphics/StageSurfaces.h"
@@ -20,23 +21,10 @@ namespace {
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
 
-class CountingEffects : public StageEffects {
-public:
-    using StageEffects::StageEffects;
-    int frames = 0;
-
-protected:
-    bool PresentFrame(bool, const TRect&, uint32_t, const TRect*) override {
-        ++frames;
-        return false;
-    }
-    void DispImagePaint() override {}
-};
-
 struct Rig {
     QENScript script;
     StageSurfaces stage;
-    CountingEffects effects{stage, script};
+    bench::SilentEffects effects{stage, script};
     Rig() {
         MmxAvailable = HasMmx();  // as the main window's creation sets it
         stage.CreateStage(nullptr, &script, kWidth, kHeight, kWidth, kHeight, nullptr);
