@@ -217,6 +217,39 @@ TEST_F(WipeRig, SlidesMoveThePictures) {
     effects.skipAtFrame = -1;
 }
 
+TEST_F(WipeRig, OverlaySlidesInFromTheBottom) {
+    // An overlay on rows 200..400 of 480: the area runs to the bottom (280
+    // rows); steps 32 give 9 frames, the first with the overlay's top 24 rows
+    // at the screen's bottom.
+    Resize(4, 480);
+    TransitionCall call = Call(kSlideClass, 32, 20);
+    stage.OverlayImage = std::make_unique<TBitmap>(4, 200, pf32bit);
+    test::FillCoded(*stage.OverlayImage, 0x77);
+    stage.OverlayMaskImage = std::make_unique<TBitmap>(4, 200, pf8bit);
+    for (int32_t y = 0; y < 200; ++y) std::memset(stage.OverlayMaskImage->ScanLine(y), 255, 4);
+    stage.Overlay1DestRect = Rect(0, 200, 4, 400);
+    stage.Overlay1SourceRect = Rect(0, 0, 4, 200);
+    int frame = 0;
+    effects.onFrame = [&] {
+        if (frame++ != 0) return;
+        EXPECT_EQ(test::Pixel(*stage.BaseStage, 1, 455), test::Coded(1, 455, kOldTag));
+        EXPECT_EQ(test::Pixel(*stage.BaseStage, 1, 456), test::Coded(1, 0, 0x77));
+        EXPECT_EQ(test::Pixel(*stage.BaseStage, 1, 479), test::Coded(1, 23, 0x77));
+    };
+    ASSERT_TRUE(effects.OverlaySlideIn(call, 0, false, 1));
+    effects.onFrame = nullptr;
+    ASSERT_EQ(Frames().size(), 9u);
+    EXPECT_EQ(Frames()[0].rect, Rect(0, 200, 4, 480));
+    // At the end the overlay is at its place over the old stage.
+    EXPECT_EQ(test::Pixel(*stage.BaseStage, 2, 300), test::Coded(2, 100, 0x77));
+    EXPECT_EQ(test::Pixel(*stage.BaseStage, 2, 450), test::Coded(2, 450, kOldTag));
+    // An overlay with no height slides nothing and still returns true.
+    stage.Overlay1DestRect = Rect(0, 480, 4, 480);
+    effects.shown.clear();
+    EXPECT_TRUE(effects.OverlaySlideIn(call, 0, false, 1));
+    EXPECT_TRUE(Frames().empty());
+}
+
 TEST_F(WipeRig, ChangedPixelsModeMovesOnlyTheChange) {
     Resize(16, 8);
     TransitionCall call = Call(kSlideClass, 2, 10);
