@@ -43,12 +43,6 @@ bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { ret
 // Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
-    changed = false;
-    return false;
-}
-bool TForm1::StreamLinePassedEnd() { return false; }
-void TForm1::RestartStreamLine() {}
 bool TForm1::StepLayerMotion(bool& changed) {
     changed = false;
     return false;

@@ -55,9 +55,9 @@ protected:
 };
 
 // "GameInit": the title waits for a mouse button, the transitions of
-// "DemoTransitions" for a button each, the second picture for a button or a
-// key; then "DemoMessages" plays its messages, one click each, and the game
-// ends through the quit sequence.
+// "DemoTransitions" and the effects of "DemoEffects" for a button each, the
+// second picture for a button or a key; then "DemoMessages" plays its
+// messages, one click each, and the game ends through the quit sequence.
 TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     const Ending e = GetParam();
     ShellRig rig;
@@ -92,6 +92,20 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // "DemoEffects": the second picture comes in through a line wipe, the
+    // title returns by a push slide, then the screen flashes and shakes and
+    // is left as it was.
+    struct Seen {
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    for (const Seen& seen : {Seen{10, 390, 0x3D6B4Fu}, Seen{560, 190, 0xF4E3B0u}, Seen{560, 190, 0xF4E3B0u}}) {
+        rig.backend().Inject(headless::Click(300, 300));
+        EXPECT_FALSE(rig.Run(kTransitionMs));
+        ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+        EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+        EXPECT_EQ(rig.backend().PixelAt(seen.x, seen.y), seen.pixel);
+    }
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));

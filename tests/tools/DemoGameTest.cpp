@@ -201,7 +201,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""},
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""}, {22, 0, ""},
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {21, 0, "DemoMessages"},
     };
@@ -367,9 +367,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Eight scripts, two ".lag", four ".bmp" with their masks, the dissolve
+    // Nine scripts, two ".lag", four ".bmp" with their masks, the dissolve
     // list and an alpha fade pattern.
-    EXPECT_EQ(entries, 20u);
+    EXPECT_EQ(entries, 21u);
 }
 
 // A fault in a source file stops the build with the file and line.
