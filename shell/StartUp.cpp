@@ -113,6 +113,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     };
     stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
     stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
+    stageEffects->window.bakeMessageWindow = [this] { BakeMessageWindow(true); };
     stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
