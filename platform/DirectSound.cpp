@@ -57,9 +57,10 @@ void MixRun(int32_t* acc, uint32_t n, const uint8_t* d, uint32_t total, bool loo
             const uint32_t j = i + 1 < total ? i + 1 : (loop ? 0 : i);
             int32_t l2, r2;
             ReadFrame<Bits, Channels>(d, j, l2, r2);
-            const int32_t frac = int32_t((pos >> 16) & 0xFFFF);
-            l += ((l2 - l) * frac) >> 16;
-            r += ((r2 - r) * frac) >> 16;
+            // 15 bits of the fraction keep the product of a full-scale step in 31.
+            const int32_t frac = int32_t((pos >> 17) & 0x7FFF);
+            l += ((l2 - l) * frac) >> 15;
+            r += ((r2 - r) * frac) >> 15;
         }
         acc[2 * k] += (l * gl) >> 16;
         acc[2 * k + 1] += (r * gr) >> 16;
