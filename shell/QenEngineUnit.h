@@ -21,6 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
+#include "media/SoundUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -309,9 +310,11 @@ public:
     std::array<std::array<uint8_t, 88>, 16> infoplateTextSlots{};
     std::string namePlateText;
     std::array<ButtonRecord, 7> logButtons{};
-    // The sound device and buffers, CD audio, the part-animation player
-    // (media/) and the message stepper (ui/) join here in this order; until
-    // then the script object's media and message services stand for them.
+    // The sound device and buffers (media/): the script engine's media
+    // service. CD audio, the part-animation player (media/) and the message
+    // stepper (ui/) join after it in this order; until then the script
+    // object's neutral services stand for them.
+    SoundUnit sound;
 
     // ---------------------------------------------------------------------
     // Owned by pointer

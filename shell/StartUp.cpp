@@ -87,6 +87,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.media = &sound;
+    sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
     script.effects = stageUpdate.get();
     const ScreenInfo screen = app.GetBackend().Screen();
@@ -214,8 +216,11 @@ void TForm1::FormCreate() {
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
     app.SetMainWindow(this);
-    // The sound device is the media unit's; until it lands the null sink
-    // stands in and always opens.
+    sound.SetFiles(fileEng.get());
+    if (!sound.Open(&app.GetBackend(), 44100)) {
+        PlainBox(app, kDirectSoundFailedText);
+        startup.initFailed = 1;
+    }
     mmxAvailable = HasMmx() ? 1 : 0;
     MmxAvailable = mmxAvailable != 0;
     if (config.needsMmx() && !mmxAvailable) {
@@ -323,6 +328,7 @@ bool TForm1::PrepareGame(QENScript& s) {
 }
 
 void TForm1::QuitGame() {
+    script.media->CmdStopSound(script, 0, 0);
     SaveSettings(script);
     Tag = 1;
     app.CloseMainWindow();
