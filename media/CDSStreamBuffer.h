@@ -57,7 +57,7 @@ public:
     // For tests: whether a feeder thread runs, and a wait until it blocks
     // with nothing to do (false on time-out).
     bool FeederRunning() const { return feederAlive_.load(); }
-    bool WaitFeederIdle(uint32_t timeoutMs) { return events_.WaitQuiet(timeoutMs); }
+    bool WaitFeederIdle(uint32_t timeoutMs) { return !feederAlive_ || events_.WaitQuiet(timeoutMs); }
 
     // The emulation timer slots 1 to 4 in use (bits 1 to 4); main thread only.
     static uint32_t notifyTimerSlots;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/Journal.h"
 #include "data/LittleString.h"
 #include "data/QenFileReadUnit.h"
 #include "media/SoundUnit.h"
@@ -116,8 +117,9 @@ CommandResult SoundUnit::PlaySound(QENScript& script, const FileRefBytes& ref, s
                                    int loop, bool play, bool fileGiven, int channel) {
     Location at;
     bool isOgg = false;
+    std::string lookedFor;
     if (fileGiven) {
-        std::string lookedFor = ReplaceExtension(name, ".wav");
+        lookedFor = ReplaceExtension(name, ".wav");
         if (!Locate(ref, lookedFor, at)) {
             lookedFor = ReplaceExtension(name, ".ogg");
             isOgg = true;
@@ -146,8 +148,12 @@ CommandResult SoundUnit::PlaySound(QENScript& script, const FileRefBytes& ref, s
         const bool loaded = stream ? stream->OpenFile(sound.device.get(), isOgg, uint32_t(at.size),
                                                       uint32_t(at.offset), at.path)
                                    : LoadWhole(*b, at, isOgg);
-        // A sound that exists but does not decode leaves the channel silent.
-        if (!loaded) return 0;
+        // A sound that exists but does not decode leaves the channel silent;
+        // the game goes on.
+        if (!loaded) {
+            if (JournalIsOn()) JournalWriteLine("[Sound Load \"" + lookedFor + "\" Failed!!]");
+            return 0;
+        }
         if (!(script.optionBits & kNoSoundAccessCounts)) script.systemHost->IncrementAccessCount(ref, name);
     }
     if (!muted && play && b->buffer) {
