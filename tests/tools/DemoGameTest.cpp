@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 6u);
+    EXPECT_EQ(scripts, 7u);  // GameInit, DemoSound, the four menu scripts and the body script
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,7 +201,9 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
+        {22, 0, ""},  // DemoSound: the music
         {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
+        {22, 0, ""},  // DemoSound: a click and the voice line
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
         {156, 0, ""},
     };
@@ -367,7 +369,7 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    EXPECT_EQ(entries, 10u);  // six scripts, two ".lag", a ".bmp" and its mask
+    EXPECT_EQ(entries, 14u);  // seven scripts, two ".lag", a ".bmp" and its mask, three sounds
 }
 
 // A fault in a source file stops the build with the file and line.

@@ -8,65 +8,16 @@
 // arguments give the same bytes.
 #include <vorbis/vorbisenc.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tools/qenogg/ToneSegments.h"
+
 namespace {
 
-struct Segment {
-    std::vector<double> hertz;
-    double seconds = 0;
-};
-
-bool ParseSegments(const std::string& text, std::vector<Segment>& out) {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t comma = text.find(',', at);
-        if (comma == std::string::npos) comma = text.size();
-        const std::string part = text.substr(at, comma - at);
-        const size_t slash = part.find('/');
-        if (slash == std::string::npos) return false;
-        Segment s;
-        s.seconds = std::atof(part.c_str() + slash + 1);
-        size_t p = 0;
-        while (p < slash) {
-            size_t plus = part.find('+', p);
-            if (plus == std::string::npos || plus > slash) plus = slash;
-            const double hz = std::atof(part.substr(p, plus - p).c_str());
-            if (hz > 0) s.hertz.push_back(hz);
-            p = plus + 1;
-        }
-        if (s.seconds <= 0 || s.seconds > 600) return false;
-        out.push_back(s);
-        at = comma + 1;
-    }
-    return !out.empty();
-}
-
-// Samples of all segments, each chord with a short fade in and out.
-std::vector<float> Synthesise(const std::vector<Segment>& segments, long rate, double amplitude) {
-    std::vector<float> out;
-    const double kTwoPi = 6.283185307179586;
-    for (const Segment& s : segments) {
-        const long frames = long(s.seconds * double(rate));
-        const long ramp = std::min(rate / 50, frames / 2);
-        for (long i = 0; i < frames; ++i) {
-            double v = 0;
-            for (size_t k = 0; k < s.hertz.size(); ++k)
-                v += std::sin(kTwoPi * s.hertz[k] * double(i) / double(rate)) / double(k + 1);
-            if (!s.hertz.empty()) v /= double(s.hertz.size());
-            double env = 1;
-            if (ramp > 0 && i < ramp) env = double(i) / double(ramp);
-            if (ramp > 0 && frames - 1 - i < ramp) env = double(frames - 1 - i) / double(ramp);
-            out.push_back(float(v * env * amplitude));
-        }
-    }
-    return out;
-}
+using qen::tones::Segment;
 
 bool WritePages(ogg_stream_state& os, FILE* f, bool flush) {
     ogg_page page;
@@ -87,12 +38,12 @@ int main(int argc, char** argv) {
     const long rate = std::atol(argv[2]);
     const int channels = std::atoi(argv[3]);
     std::vector<Segment> segments;
-    if (rate < 8000 || rate > 96000 || channels < 1 || channels > 2 || !ParseSegments(argv[4], segments)) {
+    if (rate < 8000 || rate > 96000 || channels < 1 || channels > 2 || !qen::tones::ParseSegments(argv[4], segments)) {
         std::fprintf(stderr, "qenogg: bad arguments\n");
         return 2;
     }
     const double amplitude = argc > 5 ? std::atof(argv[5]) : 0.5;
-    const std::vector<float> mono = Synthesise(segments, rate, amplitude);
+    const std::vector<float> mono = qen::tones::Synthesise(segments, rate, amplitude);
 
     vorbis_info vi;
     vorbis_info_init(&vi);
