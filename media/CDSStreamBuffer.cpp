@@ -143,6 +143,7 @@ bool CDSStreamBuffer::Play(bool loop) {
         stopSignalled_ = true;
         GiveBusy();
     }
+    stopRequested_ = false;
     feederAlive_ = true;
     feeder_ = std::thread([this] { FeedLoop(); });
     return true;
@@ -150,7 +151,13 @@ bool CDSStreamBuffer::Play(bool loop) {
 
 void CDSStreamBuffer::FeedLoop() {
     FillHalf(0);
-    if (buffer && SUCCEEDED(buffer->Play(0, 0, DSBPLAY_LOOPING))) {
+    // A stop that came while half 0 was filled wins: playback never starts.
+    bool playing = false;
+    {
+        std::lock_guard lock(fillMutex_);
+        playing = !stopRequested_ && buffer && SUCCEEDED(buffer->Play(0, 0, DSBPLAY_LOOPING));
+    }
+    if (playing) {
         int next = 1;
         int endedCount = 0;
         for (;;) {
@@ -209,8 +216,9 @@ void CDSStreamBuffer::FillHalf(int n) {
 bool CDSStreamBuffer::Stop() {
     EndFadeIfSetUp();
     if (!buffer) return true;
-    if (FAILED(buffer->Stop())) return false;
     std::lock_guard lock(fillMutex_);
+    stopRequested_ = true;
+    if (FAILED(buffer->Stop())) return false;
     void *p1 = nullptr, *p2 = nullptr;
     uint32_t n1 = 0, n2 = 0;
     if (FAILED(LockRetrying(0, buffer->Bytes(), &p1, &n1, &p2, &n2, 0))) return false;
@@ -222,7 +230,11 @@ bool CDSStreamBuffer::Stop() {
 }
 
 void CDSStreamBuffer::EndFeeder() {
-    if (buffer) buffer->Stop();
+    {
+        std::lock_guard lock(fillMutex_);
+        stopRequested_ = true;
+        if (buffer) buffer->Stop();
+    }
     events_.Set(kEventStopped);
     if (feeder_.joinable()) feeder_.join();
     // A feeder that had already ended leaves the stopped event signalled; the

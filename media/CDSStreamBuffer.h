@@ -91,8 +91,11 @@ private:
     std::array<SoundEventHandle, 4> emulatedEvents_{};
     bool stopSignalled_ = false;
     bool ended_ = false;  // the feeder's copy of the source's ended flag
-    // Refills and the silencing of a stop never overlap.
+    // Refills, the start of playback and the silencing of a stop never
+    // overlap; a stop before the feeder started playback keeps it from
+    // starting.
     std::mutex fillMutex_;
+    bool stopRequested_ = false;
 };
 
 }  // namespace qen

@@ -170,6 +170,20 @@ CommandResult SoundUnit::PlaySound(QENScript& script, const FileRefBytes& ref, s
     return play ? 1 : 0;
 }
 
+CommandResult SoundUnit::RestoreSounds(QENScript& script) {
+    // Music first, then the voice and the effects; a sound played once
+    // without being remembered (loop operand 1) is not restarted.
+    for (int channel : {2, 1, 3, 4}) {
+        const RecordedFile f = Remembered(script, channel);
+        const int loop = RememberedLoop(script, channel);
+        if (!f.IsRecorded() || loop == 1) continue;
+        const std::string name(f.name.data(), strnlen(f.name.data(), f.name.size()));
+        const CommandResult r = PlaySound(script, f.fileRef, name, 0, loop, true, true, channel);
+        if (r != 0 && r != 1) return r;
+    }
+    return 0;
+}
+
 void SoundUnit::StopChannel(QENScript& script, int channel, int fadeSlot) {
     CDSoundBuffer* b = Channel(channel);
     const uint32_t bit = 1u << (channel - 1);

@@ -42,6 +42,7 @@ public:
     CommandResult CmdPlaySound(QENScript& script, const CommandRecord& rec) override;
     CommandResult PlaySound(QENScript& script, const FileRefBytes& ref, std::string_view name, int fadeSlot, int loop,
                             bool play, bool fileGiven, int channel) override;
+    CommandResult RestoreSounds(QENScript& script) override;
     CommandResult CmdStopSound(QENScript& script, int channel, int fadeSlot) override;
     CommandResult CmdSoundFading(QENScript& script, int channel) override;
     CommandResult CmdSoundPlaying(QENScript& script, int channel) override;

@@ -37,6 +37,9 @@ public:
                                     int /*fadeSlot*/, int /*loop*/, bool play, bool /*fileGiven*/, int /*channel*/) {
         return play ? 1 : 0;
     }
+    // After a saved game is loaded: restarts its remembered sounds. A result
+    // other than 0 or 1 ends the load.
+    virtual CommandResult RestoreSounds(QENScript&) { return 0; }
     virtual CommandResult CmdStopSound(QENScript&, int /*channel*/, int /*fadeSlot*/) { return 0; }
     virtual CommandResult CmdSoundFading(QENScript&, int /*channel*/) { return 0; }
     virtual CommandResult CmdSoundPlaying(QENScript&, int /*channel*/) { return 0; }

@@ -337,3 +337,32 @@ TEST(SoundCommands, RememberedNamesAreCutToTheirField) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+TEST(SoundCommands, ALoadedGameRestartsItsRememberedSounds) {
+    CommandRig c;
+    ASSERT_EQ(c.Run(Sound(2, 0, 0, 3, "bgm")), 1);
+    ASSERT_EQ(c.Run(Sound(1, 1, 0, 6, "line")), 1);  // once, not remembered
+    ASSERT_EQ(c.Run(Sound(3, 2, 0, 3, "se")), 1);    // once, remembered
+    ASSERT_EQ(c.Run(Sound(4, 1, 0, 3, "se")), 1);    // remembered, but not restored
+    const SaveSlotRecord saved = c.s().params.current;
+    c.Run("sound b:0 b:0 b:0 b:0");
+    ASSERT_TRUE(c.WaitStreams());
+    ASSERT_FALSE(c.unit.IsSoundPlaying(0));
+    c.s().params.current = saved;
+    EXPECT_EQ(c.unit.RestoreSounds(c.s()), 0);
+    ASSERT_TRUE(c.WaitStreams());
+    EXPECT_TRUE(c.unit.IsSoundPlaying(2));
+    EXPECT_FALSE(c.unit.IsSoundPlaying(1));
+    EXPECT_TRUE(c.unit.IsSoundPlaying(3));
+    EXPECT_FALSE(c.unit.IsSoundPlaying(4));
+    // A remembered sound whose file has gone ends the load with its error.
+    c.s().params.current = saved;
+    std::memcpy(c.s().params.current.channel3Sound.name.data(), "gone", 5);
+    EXPECT_EQ(c.unit.RestoreSounds(c.s()), 3);
+}
+
+}  // namespace
+}  // namespace qen

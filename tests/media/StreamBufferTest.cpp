@@ -211,3 +211,23 @@ TEST(StreamBuffer, EmulationTimerSlotsAreSharedByAtMostFourStreams) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// A stop that comes while the new feeder still fills its first half: the
+// feeder must not start playback after it.
+TEST(StreamBuffer, AStopRightAfterPlayWins) {
+    StreamRig r;
+    ASSERT_TRUE(r.OpenRamp(kRate * 2));
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(r.stream.Play(i % 2 == 0));
+        ASSERT_TRUE(r.stream.Stop());
+        ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
+        EXPECT_FALSE(r.stream.IsPlaying()) << i;
+        EXPECT_FALSE(r.stream.FeederRunning()) << i;
+    }
+}
+
+}  // namespace
+}  // namespace qen
