@@ -162,22 +162,25 @@ void CDSoundBuffer::StopAndEndFadeLocked() {
     EndFadeLocked();
 }
 
-bool CDSoundBuffer::BeginFadeOut(uint32_t duration, uint32_t now) {
-    std::lock_guard lock(fadeMutex_);
-    if (!buffer) return false;
+// What both fades set up; false when the fade cannot run: too little volume
+// to fade, too short, or a rate that rounds to nothing.
+bool CDSoundBuffer::SetUpFadeLocked(uint32_t duration, uint32_t now, uint8_t direction) {
     buffer->GetVolume(&fade_.fadeVolume);
     fade_.startTime = now;
-    fade_.direction = 1;
+    fade_.direction = direction;
     const int32_t span = fade_.fadeVolume - kSilent;
-    if (span < 128 || duration < 512) {
-        StopAndEndFadeLocked();
-        return false;
-    }
+    if (span < 128 || duration < 512) return false;
     fade_.stepCount = duration >> 7;
     fade_.rate = int32_t((uint32_t(span) << 8) / fade_.stepCount);
     fade_.stepShift = 7;
     fade_.lastStep = 0;
-    if (fade_.rate == 0) {
+    return fade_.rate != 0;
+}
+
+bool CDSoundBuffer::BeginFadeOut(uint32_t duration, uint32_t now) {
+    std::lock_guard lock(fadeMutex_);
+    if (!buffer) return false;
+    if (!SetUpFadeLocked(duration, now, 1)) {
         StopAndEndFadeLocked();
         return false;
     }
@@ -188,19 +191,7 @@ bool CDSoundBuffer::BeginFadeOut(uint32_t duration, uint32_t now) {
 bool CDSoundBuffer::BeginFadeIn(uint32_t duration, uint32_t now) {
     std::lock_guard lock(fadeMutex_);
     if (!buffer) return false;
-    buffer->GetVolume(&fade_.fadeVolume);
-    fade_.startTime = now;
-    fade_.direction = 0;
-    const int32_t span = fade_.fadeVolume - kSilent;
-    if (span < 128 || duration < 512) {
-        EndFadeLocked();
-        return false;
-    }
-    fade_.stepCount = duration >> 7;
-    fade_.rate = int32_t((uint32_t(span) << 8) / fade_.stepCount);
-    fade_.stepShift = 7;
-    fade_.lastStep = 0;
-    if (fade_.rate == 0) {
+    if (!SetUpFadeLocked(duration, now, 0)) {
         EndFadeLocked();
         return false;
     }

@@ -67,6 +67,7 @@ protected:
     // Locks [offset, offset + bytes), restoring a lost buffer once.
     HRESULT LockRetrying(uint32_t offset, uint32_t bytes, void** p1, uint32_t* n1, void** p2, uint32_t* n2,
                          uint32_t flags);
+    bool SetUpFadeLocked(uint32_t duration, uint32_t now, uint8_t direction);
     void EndFadeLocked();
     void StopAndEndFadeLocked();
 
