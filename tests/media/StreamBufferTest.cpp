@@ -4,6 +4,9 @@
 // replay hangs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "media/CDSStreamBuffer.h"
 #include "platform/Clock.h"
 #include "tests/media/SoundFixtures.h"
@@ -150,8 +153,16 @@ TEST(StreamBuffer, ReplayAfterANaturalEndStopsAgain) {
 TEST(StreamBuffer, ATickBeforePlaybackStartsDoesNotEndTheFeeder) {
     StreamRig r(false);
     ASSERT_TRUE(r.OpenRamp(kRate * 3));
-    ASSERT_TRUE(r.stream.Play(true));
-    r.stream.EmulateNotify();  // may fall while the feeder still fills half 0
+    // Ticks from another thread, as the timer's, while Play waits for the
+    // feeder to fill half 0 and start.
+    std::atomic<bool> ticking{true};
+    std::thread timer([&] {
+        while (ticking) r.stream.EmulateNotify();
+    });
+    const bool played = r.stream.Play(true);
+    ticking = false;
+    timer.join();
+    ASSERT_TRUE(played);
     ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
     r.stream.EmulateNotify();
     ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
