@@ -141,6 +141,9 @@ bool CDSStreamBuffer::Play(bool loop) {
         // Counted as signalled until a tick has seen the buffer play: a tick
         // that falls before the feeder has started playback must not end it.
         stopSignalled_ = true;
+        // A stop reported by a tick since the last feeder ended (a reopened
+        // buffer that never played) is not this feeder's.
+        events_.ResetAll();
         GiveBusy();
     }
     stopRequested_ = false;

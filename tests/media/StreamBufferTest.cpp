@@ -169,6 +169,16 @@ TEST(StreamBuffer, ATickBeforePlaybackStartsDoesNotEndTheFeeder) {
     EXPECT_TRUE(r.stream.FeederRunning());
     r.Run(4, true);
     ExpectLooped(r.Mixed(), r.source);
+    // Reopened while the timer keeps running: the ticks that report the new,
+    // silent buffer as stopped must not end the next feeder.
+    ASSERT_TRUE(r.OpenRamp(kRate * 3));
+    for (int i = 0; i < 3; ++i) r.stream.EmulateNotify();
+    ASSERT_TRUE(r.stream.Play(true));
+    ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
+    EXPECT_TRUE(r.stream.FeederRunning());
+    r.rig.sink->TakeRecording();
+    r.Run(3, true);
+    ExpectLooped(r.Mixed(), r.source);
 }
 
 TEST(StreamBuffer, PlayReopenStopAndDestroyWhilePlaying) {
