@@ -372,7 +372,7 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
     }
     // Eight scripts, two ".lag", a ".bmp" and its mask, the dissolve list,
     // an alpha fade pattern and three sounds.
-    EXPECT_EQ(entries, 16u);
+    EXPECT_EQ(entries, 17u);
 }
 
 // A fault in a source file stops the build with the file and line.
