@@ -85,6 +85,8 @@ int32_t TForm1::StartTyping(bool prepare) {
 }
 
 char TForm1::JudgeTypingKey(char key) {
+    // "." erases, except where the phrase itself goes on with a full stop.
+    if (key == '.' && !TypingExpectsFullStop(typing)) key = 0x08;
     const TypingKeyResult r =
         typing.kanaMode ? JudgeTypingKana(typing, TheKana(), key) : JudgeTypingPlain(typing, key);
     if (r.judgement == kTypingMiss) script.media->PlayTypingSound(false, typing.typedLength);

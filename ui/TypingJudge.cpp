@@ -150,6 +150,17 @@ void ResetTyping(TypingState& t, const OKana& kana, bool prepare) {
     t.segmentMask = 0;
 }
 
+bool TypingExpectsFullStop(const TypingState& t) {
+    if (!t.kanaMode) return size_t(t.typedLength) < t.alternatives[0].romaji.size() &&
+                            t.alternatives[0].romaji[size_t(t.typedLength)] == '.';
+    if (!t.pendingRomaji.empty()) return false;
+    for (int i = 0; i < t.alternativeCount; ++i) {
+        const TypingAlternative& a = t.alternatives[size_t(i)];
+        if (a.possible && ReadingHasAt(a, t.typedKana.size(), "\x81\x42")) return true;  // 。
+    }
+    return false;
+}
+
 TypingKeyResult JudgeTypingKana(TypingState& t, const OKana& kana, char key) {
     TypingKeyResult r;
     const uint8_t c = uint8_t(key);

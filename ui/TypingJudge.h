@@ -22,6 +22,9 @@ struct TypingKeyResult {
     uint8_t judgement = kTypingNoJudgement;
     int finishedAlternative = -1;  // the exercise ended with this alternative
 };
+// Whether the next thing to type is a full stop ("." in plain mode, 。 in
+// kana mode); otherwise the "." key stands for backspace.
+bool TypingExpectsFullStop(const TypingState& t);
 TypingKeyResult JudgeTypingKana(TypingState& t, const OKana& kana, char key);
 TypingKeyResult JudgeTypingPlain(TypingState& t, char key);
 

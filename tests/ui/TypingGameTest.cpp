@@ -36,7 +36,9 @@ TEST(TypingGame, PlainProblemIsTypedToItsEnd) {
     EXPECT_EQ(f.Typing().typedCorrectly, 2);
     u.rig.Run(50);
     EXPECT_EQ(u.Global(1), 0);
-    Press(f, "KURA");
+    Press(f, "KU.");  // "." erases when no full stop is due
+    EXPECT_EQ(f.Typing().typedCorrectly, 4);
+    Press(f, "RA");
     EXPECT_FALSE(f.TypingMode());
     u.rig.Run(50);
     EXPECT_EQ(u.Global(1), 1);

@@ -127,6 +127,22 @@ TEST(TypingJudge, PlainModeLetterByLetter) {
     EXPECT_EQ(u.finished, 1);
 }
 
+TEST(TypingJudge, FullStopIsExpectedOnlyWhereThePhraseHasOne) {
+    OKana kana;
+    TypingState k = Exercise({"ハイ。"}, true, kana);
+    EXPECT_FALSE(TypingExpectsFullStop(k));
+    Type(k, kana, "hai");
+    EXPECT_TRUE(TypingExpectsFullStop(k));
+    EXPECT_EQ(Type(k, kana, "."), "H");
+    EXPECT_EQ(k.finished, 1);
+    TypingState p = Exercise({"ハイ。"}, false, kana);
+    EXPECT_EQ(p.alternatives[0].romaji, "hai.");
+    Type(p, kana, "ha");
+    EXPECT_FALSE(TypingExpectsFullStop(p));
+    Type(p, kana, "i");
+    EXPECT_TRUE(TypingExpectsFullStop(p));
+}
+
 TEST(TypingJudge, Segments) {
     OKana kana;
     TypingState t = Exercise({"カ@@サ@ミ"}, true, kana);
