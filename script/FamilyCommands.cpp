@@ -9,8 +9,8 @@ void QENScript::EndGame() {
     waitState = 2;
     shell->QuitGame();
 }
-bool QENScript::SlotTablesExist() const { return false; }
-void QENScript::WriteExtraSlot() {}
+bool QENScript::SlotTablesExist() const { return savedState->SlotTablesExist(); }
+void QENScript::WriteExtraSlot() { savedState->WriteExtraSlot(*this); }
 
 void QENScript::RefreshVariableViewer() {}
 

@@ -98,10 +98,6 @@ void TForm1::SetMaterialCheckMode(bool forced) {
 // Saved state, record files, nested scripts, the variable viewer (script/)
 // ---------------------------------------------------------------------------
 
-void TForm1::OpenReadFlags() {}
-void TForm1::SaveRecordFiles() {}
-bool TForm1::InitSaveData() { return true; }
-void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
 void TForm1::CreateVariableViewer() {}
 
 }  // namespace qen

@@ -38,6 +38,7 @@ namespace qen {
 
 class QENFileEng;
 class ImmediateStageUpdate;
+class SaveData;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -230,6 +231,8 @@ public:
     bool InitSaveData();
     void CreateSaveFilesWhenMissing(const std::string& savePath);
     void CreateVariableViewer();
+    // The saved state's answers to the system values (script/SaveData).
+    void IncrementAccessCount(const FileRefBytes& ref, std::string_view name) override;
     void BuildMainMenu();
     void RebuildMenus() override;
     void EnableMenus(bool on) override;
@@ -321,6 +324,8 @@ public:
     std::unique_ptr<QenFileScriptSource> scriptSource;
     // The screen update the script engine calls until the transitions exist.
     std::unique_ptr<ImmediateStageUpdate> stageUpdate;
+    // The save folder's files: save file, snapshots, record files, user data.
+    std::unique_ptr<SaveData> saveData;
 
     // ---------------------------------------------------------------------
     // Start-up state
@@ -401,6 +406,8 @@ private:
     void RunSettingsResetPath();
     void SetUpTimers();
     void RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder);
+    void InstallSaveData();
+    bool ReadTopFile(std::string_view name, std::vector<uint8_t>& out);
 };
 
 // The program-wide pointer to the one main window (null while none exists).

@@ -6,7 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
-#include "shell/PathComponents.h"
+#include "platform/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/SettingsIniSearch.h"
 #include "shell/ShareRegIni.h"

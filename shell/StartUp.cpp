@@ -11,8 +11,9 @@
 #include "graphics/BlendTables.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegistryStore.h"
+#include "script/SaveData.h"
 #include "shell/ImmediateStageUpdate.h"
-#include "shell/PathComponents.h"
+#include "platform/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/QenFileScriptSource.h"
 #include "shell/ShellMessages.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.systemHost = this;
     stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
     script.effects = stageUpdate.get();
+    InstallSaveData();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
@@ -169,7 +171,9 @@ bool TForm1::MountFileLayer() {
     // none at all) cannot be shown.
     const bool stageFits = config.stageWidth > 0 && config.stageHeight > 0 &&
                            config.stageWidth <= kWorkSurfaceSize && config.stageHeight <= kWorkSurfaceSize;
-    if (!namesSafe || !stageFits) {
+    // The save file's used-slot mask tells 31 slots apart, no more.
+    const bool slotsFit = config.saveSlotCount <= save_format::kMaxSlotCount;
+    if (!namesSafe || !stageFits || !slotsFit) {
         config = ConfigBlock{};
         return false;
     }

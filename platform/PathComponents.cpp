@@ -1,4 +1,4 @@
-#include "shell/PathComponents.h"
+#include "platform/PathComponents.h"
 
 #include "platform/Cp932.h"
 
@@ -15,6 +15,15 @@ bool IsSafePathComponent(std::string_view text) {
         if (b < 0x20 || b == 0x7F || b == '/' || b == '\\' || b == ':') return false;
     }
     return Cp932ToUtf8(text).has_value();
+}
+
+std::optional<std::string> PlainFileNameToUtf8(std::string_view cp932) {
+    if (cp932.empty() || !IsSafePathComponent(cp932)) return std::nullopt;
+    std::optional<std::string> utf8 = Cp932ToUtf8(cp932);
+    if (!utf8 || utf8->empty() || *utf8 == "." || *utf8 == ".." ||
+        utf8->find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos)
+        return std::nullopt;
+    return utf8;
 }
 
 }  // namespace qen

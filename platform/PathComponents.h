@@ -1,6 +1,8 @@
 #pragma once
 // Texts of the game's configuration that become parts of file names (brand
 // key, game key, documents subfolder): each must stay one plain component.
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace qen {
@@ -10,5 +12,10 @@ namespace qen {
 // control characters, not "." or "..", and convertible to UTF-8. An empty
 // text is allowed (it adds nothing to a name).
 bool IsSafePathComponent(std::string_view cp932);
+
+// The UTF-8 file name of a Shift-JIS name from game data or a script that
+// must name one file of a folder: none when it is empty or not one plain
+// component, checked before and after the conversion.
+std::optional<std::string> PlainFileNameToUtf8(std::string_view cp932);
 
 }  // namespace qen

@@ -1,0 +1,74 @@
+// The main window's side of the saved state: the save data it owns, the
+// start-up and shut-down steps that reach it, and the file reads it serves.
+#include "data/QenFileReadUnit.h"
+#include "platform/MessageDlg.h"
+#include "script/SaveData.h"
+#include "shell/QenEngineUnit.h"
+
+namespace qen {
+
+namespace {
+
+std::string FolderOfPath(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A "Top" file larger than this is not one the saved state reads.
+constexpr int64_t kLargestTopFile = 16 << 20;
+
+}  // namespace
+
+void TForm1::InstallSaveData() {
+    SaveDataEnvironment env;
+    env.readGameFile = [this](std::string_view name, std::vector<uint8_t>& out) { return ReadTopFile(name, out); };
+    // There is no folder dialog: the folder offered is the default one, once.
+    env.chooseFolder = [this, offered = false](const std::string&) mutable -> std::optional<std::string> {
+        if (offered) return std::nullopt;
+        offered = true;
+        return FolderOfPath(DefaultSavePath());
+    };
+    env.warn = [this](std::string_view text) { MessageBoxWithCaption(text, config.gameTitle, mtWarning, MsgDlgButton(mbOK)); };
+    saveData = std::make_unique<SaveData>(script, std::move(env));
+    script.savedState = saveData.get();
+}
+
+bool TForm1::ReadTopFile(std::string_view name, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!fileEng) return false;
+    FileRef ref = FileRef::Of(resource_type::kTop);
+    if (fileEng->IsPacked()) return fileEng->ReadToStream(resource_type::kTop, &ref, out, name);
+    const int64_t size = fileEng->Size(resource_type::kTop, nullptr, name);
+    if (size < 0 || size > kLargestTopFile) return false;
+    const FileHandle h = fileEng->Open(resource_type::kTop, nullptr, 0, name);
+    if (h == kNoFile) return false;
+    out.resize(size_t(size));
+    const bool ok = size == 0 || fileEng->Read(h, out.data(), size) == size;
+    fileEng->Close(h);
+    if (!ok) out.clear();
+    return ok;
+}
+
+void TForm1::OpenReadFlags() {
+    if (saveData) saveData->SetUpRecordFiles();
+}
+
+void TForm1::SaveRecordFiles() {
+    if (saveData) saveData->SaveRecordFiles();
+}
+
+bool TForm1::InitSaveData() {
+    saveData->InitSaveData();
+    return script.waitState != 3;
+}
+
+void TForm1::CreateSaveFilesWhenMissing(const std::string& savePath) {
+    const std::string folder = FolderOfPath(savePath);
+    if (saveData->CreateSaveFile(folder)) saveData->CreateSnapshotFile(folder);
+}
+
+void TForm1::IncrementAccessCount(const FileRefBytes& ref, std::string_view name) {
+    if (saveData) saveData->AccessCounts().Update(ref, name, 1, 1);
+}
+
+}  // namespace qen
