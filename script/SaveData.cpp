@@ -468,6 +468,15 @@ void SaveData::SetUpRecordFiles() {
     backLog_.SetRecordFiles(JoinPath(SaveFolder(), GameFileName()), GameId());
 }
 
-void SaveData::SaveRecordFiles() { accessCounts_.Save(); }
+void SaveData::SaveRecordFiles() {
+    accessCounts_.Save();
+    readFlags_.Flush();
+}
+
+void SaveData::OpenReadFlags() {
+    std::vector<uint8_t> registry;
+    if (!env_.readGameFile || !env_.readGameFile("__QENTRFReg__.top", registry)) registry.clear();
+    readFlags_.Build(registry, SaveFolderFileName("_trf.aks"));
+}
 
 }  // namespace qen

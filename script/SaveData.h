@@ -22,6 +22,7 @@
 
 #include "script/AccessCounts.h"
 #include "script/BackLogStore.h"
+#include "script/ReadFlagStore.h"
 #include "script/SaveFileFormat.h"
 #include "script/UserDataFile.h"
 #include "script/services/SavedStateServices.h"
@@ -85,6 +86,9 @@ public:
 
     const std::vector<SlotTableEntry>& SlotTables() const { return slots_; }
     AccessCountTable& AccessCounts() { return accessCounts_; }
+    ReadFlagStore& ReadFlags() { return readFlags_; }
+    // Builds the read flags from the game's registry and the save folder.
+    void OpenReadFlags();
     UserDataFile& UserData() { return userData_; }
 
     // SavedStateServices.
@@ -107,6 +111,7 @@ public:
     bool SlotTablesExist() override { return !slots_.empty(); }
     void WriteExtraSlot(QENScript&) override { WriteSlot(0, true); }
     BackLogStore* BackLog() override { return &backLog_; }
+    int32_t IncrementReadCount(int32_t row, int32_t position) override { return readFlags_.Increment(row, position); }
 
     uint32_t CreateUserDataFile(QENScript&, std::string_view name) override;
     uint32_t OpenUserDataFile(QENScript&, std::string_view name) override;
@@ -139,6 +144,7 @@ private:
     // the main script's local names.
     void RebuildValueTable();
     std::vector<std::string> MainScriptLocalNames();
+    void ForgetLocalNames() { localNamesScript_.clear(); }
     void LoadGlobalNames(std::span<uint8_t, save_format::kValueTableSize> table);
     std::array<uint8_t, save_format::kValueTableSize> CurrentValueTable();
     std::vector<uint8_t> StringBlock(int32_t stamp) const;
@@ -153,6 +159,7 @@ private:
     SaveDataEnvironment env_;
     std::vector<SlotTableEntry> slots_;
     AccessCountTable accessCounts_;
+    ReadFlagStore readFlags_;
     BackLogStore backLog_;
     UserDataFile userData_;
     // The main script's local names, read once per script.

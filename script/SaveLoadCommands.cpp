@@ -159,6 +159,8 @@ CommandResult SaveData::LoadSlot(QENScript& s, const LoadSlotOperands& op) {
     if (!s.StartScript(loaded.mainScript.fileRef, GetRecordName(loaded.mainScript.name), loaded.arguments.data(),
                        loaded.argumentCount, false))
         return 3;
+    // The start read the script afresh; so are its local names.
+    ForgetLocalNames();
     // The start made a fresh main script; its place and locals are the slot's.
     s.params.current.locals = loaded.locals;
     s.params.current.callStack = loaded.callStack;

@@ -233,6 +233,11 @@ public:
     void CreateVariableViewer();
     // The saved state's answers to the system values (script/SaveData).
     void IncrementAccessCount(const FileRefBytes& ref, std::string_view name) override;
+    int32_t GetReadCount(int32_t row, int32_t position) override;
+    void SetReadCount(int32_t row, int32_t position, int32_t count) override;
+    int32_t ReadFlagCounterWidth() override;
+    void LoadReadFlagBlock(int32_t row) override;
+    void FlushReadFlags() override;
     void BuildMainMenu();
     void RebuildMenus() override;
     void EnableMenus(bool on) override;

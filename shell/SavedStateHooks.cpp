@@ -50,7 +50,8 @@ bool TForm1::ReadTopFile(std::string_view name, std::vector<uint8_t>& out) {
 }
 
 void TForm1::OpenReadFlags() {
-    if (saveData) saveData->SetUpRecordFiles();
+    saveData->SetUpRecordFiles();
+    saveData->OpenReadFlags();
 }
 
 void TForm1::SaveRecordFiles() {
@@ -70,5 +71,13 @@ void TForm1::CreateSaveFilesWhenMissing(const std::string& savePath) {
 void TForm1::IncrementAccessCount(const FileRefBytes& ref, std::string_view name) {
     if (saveData) saveData->AccessCounts().Update(ref, name, 1, 1);
 }
+
+int32_t TForm1::GetReadCount(int32_t row, int32_t position) { return saveData->ReadFlags().Get(row, position); }
+void TForm1::SetReadCount(int32_t row, int32_t position, int32_t count) {
+    saveData->ReadFlags().Set(row, count, position);
+}
+int32_t TForm1::ReadFlagCounterWidth() { return saveData->ReadFlags().Bits(); }
+void TForm1::LoadReadFlagBlock(int32_t row) { saveData->ReadFlags().LoadBlock(row); }
+void TForm1::FlushReadFlags() { saveData->ReadFlags().Flush(); }
 
 }  // namespace qen

@@ -133,6 +133,11 @@ public:
     virtual bool SlotTablesExist() { return false; }
     virtual void WriteExtraSlot(QENScript&) {}
 
+    // The message command's reading of a message: its read count before
+    // this reading (0 the first time), then counted up; 256 when there is no
+    // count for the script's row and the position.
+    virtual int32_t IncrementReadCount(int32_t /*row*/, int32_t /*position*/) { return 256; }
+
     // The back-log store the message window records its texts in and the
     // back-log view reads; none without save data.
     virtual BackLogStore* BackLog() { return nullptr; }
