@@ -15,11 +15,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/TBitmap.h"
 #include "script/AccessCounts.h"
 #include "script/BackLogStore.h"
 #include "script/ReadFlagStore.h"
@@ -31,6 +33,7 @@ namespace qen {
 
 struct ConfigBlock;
 
+
 // What the save data needs of the engine around it.
 struct SaveDataEnvironment {
     // Reads a file of the game's data folder ("Top" or the archive) by name.
@@ -40,6 +43,11 @@ struct SaveDataEnvironment {
     std::function<std::optional<std::string>(const std::string& startFolder)> chooseFolder;
     // A warning box (the text is Shift-JIS).
     std::function<void(std::string_view text)> warn;
+    // The composed stage made into the thumbnail (its size is the bitmap's);
+    // false when there is no stage to take it from.
+    std::function<bool(TBitmap& thumbnail)> captureStage;
+    // The thumbnail tinted one colour (factors per channel, mixed or not).
+    std::function<void(TBitmap& thumbnail, uint8_t red, uint8_t green, uint8_t blue, bool mix)> tint;
 };
 
 // One slot of the slot tables the title screens read.
@@ -113,6 +121,13 @@ public:
     BackLogStore* BackLog() override { return &backLog_; }
     int32_t IncrementReadCount(int32_t row, int32_t position) override { return readFlags_.Increment(row, position); }
 
+    bool SetSnapshotBitmap(QENScript&, bool create) override;
+    bool CaptureSnapshot(QENScript&, bool capture) override;
+    CommandResult WriteSnapshot(QENScript&, int32_t slot, bool quiet) override;
+    CommandResult CmdSnapshotFolio(QENScript&, const SnapshotFolioOperands&) override;
+    CommandResult CmdSnapshotTint(QENScript&, int mode) override;
+    const TBitmap* Thumbnail() const { return thumbnail_.get(); }
+
     uint32_t CreateUserDataFile(QENScript&, std::string_view name) override;
     uint32_t OpenUserDataFile(QENScript&, std::string_view name) override;
     uint32_t WriteUserDataInts(QENScript&, const UserDataIntsOperands&) override;
@@ -162,6 +177,11 @@ private:
     ReadFlagStore readFlags_;
     BackLogStore backLog_;
     UserDataFile userData_;
+    void TintThumbnail();
+    std::unique_ptr<TBitmap> thumbnail_;
+    bool captured_ = false;
+    bool tinted_ = false;
+    uint8_t tintBits_ = 0;
     // The main script's local names, read once per script.
     std::string localNamesScript_;
     std::vector<std::string> localNames_;

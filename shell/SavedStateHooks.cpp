@@ -1,6 +1,10 @@
 // The main window's side of the saved state: the save data it owns, the
 // start-up and shut-down steps that reach it, and the file reads it serves.
+#include <cstring>
+
 #include "data/QenFileReadUnit.h"
+#include "graphics/AreaResize.h"
+#include "graphics/ColourFilters.h"
 #include "platform/MessageDlg.h"
 #include "script/SaveData.h"
 #include "shell/QenEngineUnit.h"
@@ -29,8 +33,25 @@ void TForm1::InstallSaveData() {
         return FolderOfPath(DefaultSavePath());
     };
     env.warn = [this](std::string_view text) { MessageBoxWithCaption(text, config.gameTitle, mtWarning, MsgDlgButton(mbOK)); };
+    env.captureStage = [this](TBitmap& thumbnail) { return CaptureStage(thumbnail); };
+    env.tint = [](TBitmap& t, uint8_t r, uint8_t g, uint8_t b, bool mix) {
+        TintMonochrome(t, Rect(0, 0, t.Width(), t.Height()), r, g, b, mix);
+    };
     saveData = std::make_unique<SaveData>(script, std::move(env));
     script.savedState = saveData.get();
+}
+
+// The stage as last shown (the screen in BaseStage's top-left part), made
+// into the thumbnail by area averages, or copied when the sizes agree.
+bool TForm1::CaptureStage(TBitmap& thumbnail) {
+    const int32_t w = DispImageBounds.Width(), h = DispImageBounds.Height();
+    if (!BaseStage || w <= 0 || h <= 0 || w > BaseStage->Width() || h > BaseStage->Height()) return false;
+    if (w == thumbnail.Width() && h == thumbnail.Height()) {
+        for (int32_t y = 0; y < h; ++y) std::memcpy(thumbnail.ScanLine(y), BaseStage->ScanLine(y), size_t(w) * 4);
+        return true;
+    }
+    return ResizeAreaAverage(*BaseStage, thumbnail, double(thumbnail.Width()) / w, double(thumbnail.Height()) / h, w,
+                             h, thumbnail.Width(), thumbnail.Height());
 }
 
 bool TForm1::ReadTopFile(std::string_view name, std::vector<uint8_t>& out) {
