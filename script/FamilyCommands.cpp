@@ -12,6 +12,6 @@ void QENScript::EndGame() {
 bool QENScript::SlotTablesExist() const { return savedState->SlotTablesExist(); }
 void QENScript::WriteExtraSlot() { savedState->WriteExtraSlot(*this); }
 
-void QENScript::RefreshVariableViewer() {}
+void QENScript::RefreshVariableViewer() { savedState->RefreshVariableViewer(*this); }
 
 }  // namespace qen

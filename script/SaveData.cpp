@@ -458,8 +458,28 @@ void SaveData::WriteEmergencyDump(const std::vector<uint8_t>& header) {
 void SaveData::InitSaveData() {
     slots_.assign(size_t(SlotCount()), SlotTableEntry{});
     if (OpenSaveData(script_) == -1) script_.waitState = 3;
+    FillViewerGlobalNames();
     std::array<uint8_t, kValueTableSize> table = CurrentValueTable();
     std::copy(table.begin(), table.end(), script_.params.valueTable.get());
+}
+
+void SaveData::CreateVariableViewer() {
+    if (!viewer_) viewer_ = std::make_unique<TVarListForm>();
+}
+
+void SaveData::FillViewerGlobalNames() {
+    if (!viewer_) return;
+    std::vector<uint8_t> text;
+    const bool opened = env_.readGameFile && env_.readGameFile(kValueTableFile, text);
+    viewer_->FillGlobalNames(opened, text);
+}
+
+bool SaveData::ViewerShown() const { return viewer_ && viewer_->Visible() && script_.variableViewerOn; }
+
+void SaveData::RefreshVariableViewer(QENScript& s) {
+    if (!viewer_) return;
+    viewer_->Show();
+    viewer_->Refresh(s, s.currentScriptName);
 }
 
 void SaveData::SetUpRecordFiles() {

@@ -27,6 +27,7 @@
 #include "script/ReadFlagStore.h"
 #include "script/SaveFileFormat.h"
 #include "script/UserDataFile.h"
+#include "script/VariableViewer.h"
 #include "script/services/SavedStateServices.h"
 
 namespace qen {
@@ -97,6 +98,14 @@ public:
     ReadFlagStore& ReadFlags() { return readFlags_; }
     // Builds the read flags from the game's registry and the save folder.
     void OpenReadFlags();
+    // The variable viewer (loose data only): made at start, its global names
+    // filled when the save data is set up.
+    void CreateVariableViewer();
+    TVarListForm* Viewer() { return viewer_.get(); }
+    // Whether the viewer window is to be seen: shown by the run loop and its
+    // trace on.
+    bool ViewerShown() const;
+    void RefreshVariableViewer(QENScript& s) override;
     UserDataFile& UserData() { return userData_; }
 
     // SavedStateServices.
@@ -178,6 +187,8 @@ private:
     BackLogStore backLog_;
     UserDataFile userData_;
     void TintThumbnail();
+    void FillViewerGlobalNames();
+    std::unique_ptr<TVarListForm> viewer_;
     std::unique_ptr<TBitmap> thumbnail_;
     bool captured_ = false;
     bool tinted_ = false;

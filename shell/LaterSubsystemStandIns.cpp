@@ -94,10 +94,4 @@ void TForm1::SetMaterialCheckMode(bool forced) {
     if (forced || !PackMode()) script.materialCheckFlag = 1;
 }
 
-// ---------------------------------------------------------------------------
-// Saved state, record files, nested scripts, the variable viewer (script/)
-// ---------------------------------------------------------------------------
-
-void TForm1::CreateVariableViewer() {}
-
 }  // namespace qen

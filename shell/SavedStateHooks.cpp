@@ -89,6 +89,8 @@ void TForm1::CreateSaveFilesWhenMissing(const std::string& savePath) {
     if (saveData->CreateSaveFile(folder)) saveData->CreateSnapshotFile(folder);
 }
 
+void TForm1::CreateVariableViewer() { saveData->CreateVariableViewer(); }
+
 void TForm1::IncrementAccessCount(const FileRefBytes& ref, std::string_view name) {
     if (saveData) saveData->AccessCounts().Update(ref, name, 1, 1);
 }

@@ -138,6 +138,9 @@ public:
     // count for the script's row and the position.
     virtual int32_t IncrementReadCount(int32_t /*row*/, int32_t /*position*/) { return 256; }
 
+    // The variable viewer, after every command while its trace is on.
+    virtual void RefreshVariableViewer(QENScript&) {}
+
     // The back-log store the message window records its texts in and the
     // back-log view reads; none without save data.
     virtual BackLogStore* BackLog() { return nullptr; }
