@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "script/QenScriptUnit.h"
+#include "script/SaveJournal.h"
 #include "script/SavedStateMessages.h"
 #include "script/ScriptFile.h"
 #include "script/ValueTable.h"
@@ -93,6 +94,8 @@ std::string SaveData::SaveFolderFileName(std::string_view suffix) const {
 }
 
 bool SaveData::ReadSaveFile(std::vector<uint8_t>& out, uint64_t maxBytes) const {
+    // A save cut short by a kill is finished (or dropped) before any read.
+    RecoverJournal(script_.params.savePath);
     return ReadFilePrefix(script_.params.savePath, out, maxBytes);
 }
 
@@ -175,6 +178,8 @@ bool SaveData::CreateSaveFile(const std::string& folder) {
             return head.size() >= 4 && std::equal(kOldSaveMagic, kOldSaveMagic + 4, head.begin());
         }
     } else {
+        // A journal beside a file that is gone belongs to nothing.
+        fs.Remove(JournalPathOf(path));
         // Claims the name: of two creators only one goes on.
         const FileHandle claim = fs.Open(path, OpenMode::CreateNew);
         if (claim == kNoFile) return false;
@@ -383,34 +388,34 @@ bool SaveData::WriteSlot(int n, bool extra) {
     const bool keptInMemory = p.memorySlotFlag != 0;
     p.memorySlotFlag = 0;
 
-    std::vector<uint8_t> bytes;
-    const bool opened = ReadSaveFile(bytes, SaveFileLength(kMaxSlotCount + 1));
-    if (!opened || bytes.size() < kHeaderSize) {
-        WriteEmergencyDump(bytes);
+    std::vector<uint8_t> header;
+    const bool opened = ReadSaveFile(header, kHeaderSize);
+    if (!opened || header.size() < kHeaderSize) {
+        WriteEmergencyDump(header);
         return false;
     }
-    SaveFileHeader h = HeaderOf(bytes);
+    SaveFileHeader h = HeaderOf(header);
     if (!h.HasMagic() || h.GameId() != GameId()) return false;
     const int slots = std::min<int>(h.SlotCount(), kMaxSlotCount);
     int k = -1;
     if (extra && n == 0) k = slots;
     else if (!extra && n >= 0 && n < slots) k = n;
     if (k < 0) {
-        WriteEmergencyDump(bytes);
+        WriteEmergencyDump(header);
         return false;
     }
 
     RebuildValueTable();
-    bytes.resize(std::max<uint64_t>(bytes.size(), SlotOffset(k + 1)));
-    uint8_t* slot = &bytes[SlotOffset(k)];
-    rec.WriteTo(std::span<uint8_t, kRecordSize>(slot, kRecordSize));
-    std::copy_n(p.valueTable.get(), kValueTableSize, slot + kRecordSize);
-    std::copy(strings.begin(), strings.end(), slot + kRecordSize + kValueTableSize);
+    std::vector<uint8_t> slot(kSlotSize);
+    rec.WriteTo(std::span<uint8_t, kRecordSize>(slot.data(), kRecordSize));
+    std::copy_n(p.valueTable.get(), kValueTableSize, slot.begin() + kRecordSize);
+    std::copy(strings.begin(), strings.end(), slot.begin() + kRecordSize + kValueTableSize);
     h.SetUsedMask(h.UsedMask() | (k == slots ? kExtraSlotBit : 1u << k));
     h.SetCurrentSizes();
-    std::copy(h.bytes.begin(), h.bytes.end(), bytes.begin());
-    if (!WriteFileAtomic(script_.params.savePath, bytes.data(), bytes.size())) {
-        WriteEmergencyDump(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kHeaderSize));
+    // The slot first, then the header that marks it used.
+    const FilePatch patches[] = {{SlotOffset(k), slot}, {0, h.bytes}};
+    if (!WriteThroughJournal(script_.params.savePath, patches)) {
+        WriteEmergencyDump(header);
         return false;
     }
 

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "script/QenScriptUnit.h"
 #include "script/SaveData.h"
+#include "script/SaveJournal.h"
 #include "script/SavedStateMessages.h"
 #include "script/ValueTable.h"
 
@@ -197,7 +198,7 @@ CommandResult SaveData::CmdSaveSlot(QENScript& s, int32_t slot) {
 CommandResult SaveData::CmdCommonData(QENScript& s, const CommonDataOperands& op) {
     if (op.index < 0 || op.index >= kCommonDataCount) return 0;
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFile(bytes, op.write ? SaveFileLength(kMaxSlotCount + 1) : kHeaderSize) || bytes.size() < kHeaderSize) {
+    if (!ReadSaveFile(bytes, kHeaderSize) || bytes.size() < kHeaderSize) {
         ShowScriptError(s, kSaveFileBrokenText);
         return 3;
     }
@@ -209,8 +210,8 @@ CommandResult SaveData::CmdCommonData(QENScript& s, const CommonDataOperands& op
         return 3;
     }
     h.SetCommon(op.index, op.value);
-    std::copy(h.bytes.begin(), h.bytes.end(), bytes.begin());
-    if (!WriteFileAtomic(s.params.savePath, bytes.data(), bytes.size())) {
+    const FilePatch patch[] = {{0, h.bytes}};
+    if (!WriteThroughJournal(s.params.savePath, patch)) {
         ShowScriptError(s, kSaveFailedText);
         return 3;
     }

@@ -247,8 +247,9 @@ TEST(SaveFileOpen, AMissingFolderOffersAChoiceAndAdoptsWhatIsThere) {
     EXPECT_EQ(r.rig.Boxes().back(), kNoSaveFolderText);
 }
 
-// A short write, a failing open, flush or rename at any point of a save
-// leaves the save file exactly as it was.
+// A save goes through a journal: a short write or a failing open at any
+// point of the journal leaves the save file exactly as it was; one while the
+// file itself is written is finished from the journal before the next read.
 TEST(SaveFileFaults, AFailureAtEveryWriteLeavesTheFileWhole) {
     SaveRig r;
     r.Init();
@@ -256,32 +257,41 @@ TEST(SaveFileFaults, AFailureAtEveryWriteLeavesTheFileWhole) {
     ASSERT_TRUE(r.save->WriteSlot(0, false));
     ASSERT_TRUE(r.save->WriteSlot(2, false));
     const std::vector<uint8_t> before = r.SaveBytes();
-    const std::string temp = "demo.dat.tmp" + std::to_string(getpid());
-    const uint64_t limits[] = {0, 1, 463, 464, 464 + 3667, 464 + kSlot, 464 + kSlot + 3668 + 100,
-                               464 + 2 * kSlot, 464 + 4 * kSlot - 1};
+    const std::string journal = "demo.dat.jnl";
     FaultyFileSystem faulty;
     ScopedFileSystem scope(faulty);
-    for (const uint64_t limit : limits) {
+    const uint64_t journalLimits[] = {0, 1, 8, 20, 20 + 3668, 20 + kSlot, 20 + kSlot + 12 + 100, 20 + kSlot + 12 + 463,
+                                      20 + kSlot + 12 + 464 + 7};
+    for (const uint64_t limit : journalLimits) {
         faulty.Clear();
-        faulty.FailWritesAfter(temp, limit);
+        faulty.FailWritesAfter(journal, limit);
         r.s().globals()[0] = int32_t(limit) + 2;
         EXPECT_FALSE(r.save->WriteSlot(1, false)) << limit;
+        faulty.Clear();
+        EXPECT_FALSE(Files().Exists(r.folder / journal)) << limit;
         EXPECT_EQ(r.SaveBytes(), before) << limit;
-        EXPECT_FALSE(Files().Exists(r.folder / temp)) << limit;
         EXPECT_FALSE(r.save->SlotTables()[1].used) << limit;
     }
-    faulty.Clear();
-    faulty.FailRename(temp);
+    faulty.FailOpen(journal);
     EXPECT_FALSE(r.save->WriteSlot(1, false));
-    EXPECT_EQ(r.SaveBytes(), before);
     faulty.Clear();
-    faulty.FailOpen(temp);
-    EXPECT_FALSE(r.save->WriteSlot(1, false));
     EXPECT_EQ(r.SaveBytes(), before);
-    faulty.Clear();
-    EXPECT_TRUE(r.save->WriteSlot(1, false));
-    EXPECT_EQ(Slice(r.SaveBytes(), 464, kSlot), Slice(before, 464, kSlot));
-    EXPECT_EQ(Slice(r.SaveBytes(), 464 + 2 * kSlot, kSlot), Slice(before, 464 + 2 * kSlot, kSlot));
+
+    const uint64_t fileLimits[] = {0, 1, 100, 3668, 3668 + 18440, kSlot - 1, kSlot, kSlot + 100};
+    for (const uint64_t limit : fileLimits) {
+        faulty.Clear();
+        faulty.FailWritesAfter("demo.dat", limit);
+        r.s().globals()[0] = int32_t(limit) + 1000;
+        EXPECT_TRUE(r.save->WriteSlot(1, false)) << limit;  // kept in the journal
+        faulty.Clear();
+        ASSERT_TRUE(r.save->ReadSlot(1)) << limit;  // finished before the read
+        EXPECT_EQ(r.s().globals()[0], int32_t(limit) + 1000) << limit;
+        EXPECT_FALSE(Files().Exists(r.folder / journal)) << limit;
+        const std::vector<uint8_t> after = r.SaveBytes();
+        EXPECT_EQ(ReadLE32(&after[8]), 7u) << limit;
+        EXPECT_EQ(Slice(after, 464, kSlot), Slice(before, 464, kSlot)) << limit;
+        EXPECT_EQ(Slice(after, 464 + 2 * kSlot, 2 * kSlot), Slice(before, 464 + 2 * kSlot, 2 * kSlot)) << limit;
+    }
 }
 
 // A writer killed anywhere in a save leaves the old file or the new one,
@@ -306,13 +316,18 @@ TEST(SaveFileFaults, AWriterKilledAtRandomPointsLosesNothing) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        EXPECT_TRUE(r.save->ReadSlot(0)) << round;  // a save cut short is finished or dropped first
         const std::vector<uint8_t> after = r.SaveBytes();
         ASSERT_EQ(after.size(), before.size()) << round;
         EXPECT_EQ(Slice(after, 0, 8), Slice(before, 0, 8)) << round;
+        // Slots 1 and 2 hold an old or a new save, each whole.
+        for (const int n : {1, 2}) {
+            if (ReadLE32(&after[8]) >> n & 1) EXPECT_TRUE(r.save->ReadSlot(n)) << round;
+        }
         EXPECT_EQ(Slice(after, 12, 464 - 12), Slice(before, 12, 464 - 12)) << round;
         EXPECT_EQ(Slice(after, 464, kSlot), Slice(before, 464, kSlot)) << round;
         EXPECT_EQ(Slice(after, 464 + 3 * kSlot, kSlot), Slice(before, 464 + 3 * kSlot, kSlot)) << round;
-        EXPECT_TRUE(r.save->ReadSlot(0)) << round;
+        EXPECT_EQ(ReadLE32(&after[8]) & 1, 1u) << round;
     }
 }
 
