@@ -7,9 +7,10 @@
 // Nothing the player saved may be lost:
 // - files are created exclusively; an existing save file is adopted, never
 //   written over with empty slots;
-// - every write of the save file, a record file or a user data file builds
-//   the new content beside the old file and renames it over, so a failure or a
-//   kill at any point leaves the previous content whole;
+// - a slot write goes through a journal beside the save file (SaveJournal),
+//   and every write of a record file or a user data file builds the new
+//   content beside the old file and renames it over, so a failure or a kill
+//   at any point leaves the previous content whole;
 // - everything read back is untrusted: counts, lengths, names and chains are
 //   checked, and a bad file is reported without touching the other data.
 #include <array>
