@@ -9,8 +9,9 @@ namespace qen {
 
 // True when the Shift-JIS text names one plain file-name component: no "/",
 // "\" or ":" characters (trail bytes of two-byte characters do not count), no
-// control characters, not "." or "..", and convertible to UTF-8. An empty
-// text is allowed (it adds nothing to a name).
+// control characters, no trailing "." (so not "." or ".."), and convertible
+// to UTF-8. An empty text is allowed (it adds nothing to a name). The one
+// rule for every name that becomes part of a path.
 bool IsSafePathComponent(std::string_view cp932);
 
 // The UTF-8 file name of a Shift-JIS name from game data or a script that

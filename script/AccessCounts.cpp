@@ -23,13 +23,7 @@ std::string RowName(std::string_view name, bool stripExtension) {
         const size_t dot = name.find_last_of('.');
         if (dot != std::string_view::npos) name = name.substr(0, dot);
     }
-    size_t n = 0;
-    while (n < name.size()) {
-        const size_t width = IsSjisLead(name[n]) ? 2 : 1;
-        if (n + width > AccessCountTable::kNameBytes || n + width > name.size()) break;
-        n += width;
-    }
-    return std::string(name.substr(0, n));
+    return std::string(name.substr(0, Cp932CutLength(name, AccessCountTable::kNameBytes)));
 }
 
 }  // namespace

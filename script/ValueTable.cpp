@@ -17,13 +17,7 @@ constexpr size_t kGlobalRowsAt = 0, kLocalRowsAt = 2, kGlobalInUseAt = 4, kLocal
 // Copies a name into a row, cut to 31 bytes on a character boundary.
 void PutName(uint8_t* row, std::string_view name) {
     std::memset(row, 0, kRowSize);
-    size_t n = 0;
-    while (n < name.size()) {
-        const size_t width = IsSjisLead(name[n]) ? 2 : 1;
-        if (n + width > kRowSize - 1 || n + width > name.size()) break;
-        n += width;
-    }
-    std::memcpy(row, name.data(), n);
+    std::memcpy(row, name.data(), Cp932CutLength(name, kRowSize - 1));
 }
 
 std::string_view RowName(const uint8_t* row) {
