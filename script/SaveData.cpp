@@ -469,7 +469,9 @@ void SaveData::InitSaveData() {
 }
 
 void SaveData::CreateVariableViewer() {
-    if (!viewer_) viewer_ = std::make_unique<TVarListForm>();
+    if (viewer_) return;
+    viewer_ = std::make_unique<TVarListForm>();
+    FillViewerGlobalNames();
 }
 
 void SaveData::FillViewerGlobalNames() {
@@ -485,6 +487,16 @@ void SaveData::RefreshVariableViewer(QENScript& s) {
     if (!viewer_) return;
     viewer_->Show();
     viewer_->Refresh(s, s.currentScriptName);
+    if (!env_.presentViewer) return;
+    const std::vector<ToolWindowEdit> edits = env_.presentViewer(viewer_.get());
+    for (const ToolWindowEdit& e : edits) viewer_->Edit(s, e.list == 1, e.row, e.text);
+    if (!edits.empty()) env_.presentViewer(viewer_.get());
+}
+
+void SaveData::HideVariableViewer() {
+    if (!viewer_) return;
+    viewer_->Hide();
+    if (env_.presentViewer) env_.presentViewer(nullptr);
 }
 
 void SaveData::SetUpRecordFiles() {

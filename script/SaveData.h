@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/TBitmap.h"
+#include "platform/ToolWindow.h"
 #include "script/AccessCounts.h"
 #include "script/BackLogStore.h"
 #include "script/ReadFlagStore.h"
@@ -50,6 +51,9 @@ struct SaveDataEnvironment {
     std::function<bool(TBitmap& thumbnail)> captureStage;
     // The thumbnail tinted one colour (factors per channel, mixed or not).
     std::function<void(TBitmap& thumbnail, uint8_t red, uint8_t green, uint8_t blue, bool mix)> tint;
+    // The variable viewer's window shown with the form's rows (none: hidden);
+    // the values typed into it since the last call come back.
+    std::function<std::vector<ToolWindowEdit>(const TVarListForm* form)> presentViewer;
 };
 
 // One slot of the slot tables the title screens read.
@@ -107,6 +111,8 @@ public:
     // trace on.
     bool ViewerShown() const;
     void RefreshVariableViewer(QENScript& s) override;
+    // The viewer's window hidden (the trace was turned off).
+    void HideVariableViewer();
     UserDataFile& UserData() { return userData_; }
 
     // SavedStateServices.

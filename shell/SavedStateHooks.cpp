@@ -5,7 +5,9 @@
 #include "data/QenFileReadUnit.h"
 #include "graphics/AreaResize.h"
 #include "graphics/ColourFilters.h"
+#include "platform/Cp932.h"
 #include "platform/MessageDlg.h"
+#include "script/SavedStateMessages.h"
 #include "script/SaveData.h"
 #include "shell/QenEngineUnit.h"
 
@@ -16,6 +18,14 @@ namespace {
 std::string FolderOfPath(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+ToolWindowList ListOf(const char* label, const TVarListForm::Grid& grid) {
+    ToolWindowList list;
+    list.label = Cp932ToUtf8Lossy(label);
+    list.enabled = grid.enabled;
+    for (const TVarListForm::Row& row : grid.rows) list.rows.push_back({Cp932ToUtf8Lossy(row.name), row.value});
+    return list;
 }
 
 // A "Top" file larger than this is not one the saved state reads.
@@ -36,6 +46,19 @@ void TForm1::InstallSaveData() {
     env.captureStage = [this](TBitmap& thumbnail) { return CaptureStage(thumbnail); };
     env.tint = [](TBitmap& t, uint8_t r, uint8_t g, uint8_t b, bool mix) {
         TintMonochrome(t, Rect(0, 0, t.Width(), t.Height()), r, g, b, mix);
+    };
+    env.presentViewer = [this](const TVarListForm* form) {
+        Backend& backend = app.GetBackend();
+        if (!form) {
+            backend.ShowToolWindow(nullptr);
+            return std::vector<ToolWindowEdit>{};
+        }
+        ToolWindowContent content;
+        content.caption = Cp932ToUtf8Lossy(kViewerCaptionText);
+        content.note = Cp932ToUtf8Lossy(form->ScriptFileName());
+        content.lists = {ListOf(kViewerLocalsText, form->Locals()), ListOf(kViewerGlobalsText, form->Globals())};
+        backend.ShowToolWindow(&content);
+        return backend.TakeToolWindowEdits();
     };
     saveData = std::make_unique<SaveData>(script, std::move(env));
     script.savedState = saveData.get();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/TBitmap.h"
 #include "platform/sdl/SdlMessageDlg.h"
+#include "platform/sdl/SdlToolWindow.h"
 
 namespace qen {
 namespace {
@@ -44,6 +46,7 @@ uint16_t VirtualKeyFromSdl(const SDL_Keysym& k) {
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
+        toolWindow_.reset();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -104,8 +107,14 @@ public:
 
     void Poll(std::vector<InputEvent>& out) override {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) Translate(ev, out);
+        while (SDL_PollEvent(&ev)) {
+            if (!toolWindow_->Handle(ev)) Translate(ev, out);
+        }
+        toolWindow_->Draw();
     }
+
+    void ShowToolWindow(const ToolWindowContent* content) override { toolWindow_->Show(content); }
+    std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return toolWindow_->TakeEdits(); }
 
     void WaitForInput(uint32_t timeoutMs) override { SDL_WaitEventTimeout(nullptr, int(timeoutMs)); }
 
@@ -259,6 +268,7 @@ private:
     bool keys_[256] = {};
     TPoint cursor_;
     SdlMessageDlg dialogs_;
+    std::unique_ptr<SdlToolWindow> toolWindow_ = std::make_unique<SdlToolWindow>();
 };
 
 }  // namespace

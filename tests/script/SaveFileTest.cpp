@@ -140,8 +140,12 @@ TEST(SaveFileSlots, SlotNumbersOutsideTheFileWriteOnlyTheDump) {
         EXPECT_EQ(ReadLE32(&after[8]), c.bit) << c.slot;
         const bool dumped = Files().Exists(r.folder / "em_demo.Emd");
         EXPECT_EQ(dumped, !c.written) << c.slot;
-        if (!c.written) EXPECT_EQ(after, before) << c.slot;
-        if (c.extra && c.written) EXPECT_EQ(after.size(), 464 + 4 * kSlot);
+        if (!c.written) {
+            EXPECT_EQ(after, before) << c.slot;
+        }
+        if (c.extra && c.written) {
+            EXPECT_EQ(after.size(), 464 + 4 * kSlot);
+        }
     }
 }
 
@@ -322,7 +326,9 @@ TEST(SaveFileFaults, AWriterKilledAtRandomPointsLosesNothing) {
         EXPECT_EQ(Slice(after, 0, 8), Slice(before, 0, 8)) << round;
         // Slots 1 and 2 hold an old or a new save, each whole.
         for (const int n : {1, 2}) {
-            if (ReadLE32(&after[8]) >> n & 1) EXPECT_TRUE(r.save->ReadSlot(n)) << round;
+            if (ReadLE32(&after[8]) >> n & 1) {
+                EXPECT_TRUE(r.save->ReadSlot(n)) << round;
+            }
         }
         EXPECT_EQ(Slice(after, 12, 464 - 12), Slice(before, 12, 464 - 12)) << round;
         EXPECT_EQ(Slice(after, 464, kSlot), Slice(before, 464, kSlot)) << round;

@@ -8,6 +8,8 @@
 #include "data/Endian.h"
 #include "graphics/StageSurfaces.h"
 #include "platform/FileSystem.h"
+#include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
 
@@ -78,6 +80,44 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     // the second picture comes without a click.
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
     EXPECT_EQ(Bytes(saves), file) << "loading writes nothing";
+}
+
+// Pause with loose data: the viewer's window shows the running script's
+// variables after each command, takes a typed value, and hides again.
+TEST(DemoSave, PauseShowsTheVariableViewer) {
+    if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
+    ShellRig rig;
+    std::error_code ec;
+    fs::current_path(rig.root().path(), ec);
+    const std::string out = rig.root() / "built";
+    const std::string command = "\"" + kTool + "\" \"" + QEN_SOURCE_DIR + "/demo\" \"" + out + "\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    fs::rename(out + "/loose/Top", rig.gameFolder() + "/Top", ec);
+    NoteFileSystemChange();
+    rig.Start();
+    EXPECT_FALSE(rig.Run(300));
+    rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
+    EXPECT_FALSE(rig.Run(100));
+    EXPECT_FALSE(rig.backend().ToolWindow()) << "shown at the next command";
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(300));
+    ASSERT_TRUE(rig.backend().ToolWindow());
+    const ToolWindowContent& w = *rig.backend().ToolWindow();
+    EXPECT_EQ(w.caption, "\u5909\u6570\u30ea\u30b9\u30c8");  // 変数リスト
+    EXPECT_EQ(w.note, "GameInit");
+    ASSERT_EQ(w.lists[1].rows.size(), 512u);
+    EXPECT_EQ(w.lists[1].rows[3][1], "0");
+    rig.backend().InjectToolWindowEdit({1, 3, "77"});
+    rig.backend().InjectToolWindowEdit({1, 4, "12a"});
+    rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
+    EXPECT_FALSE(rig.Run(100));
+    EXPECT_FALSE(rig.backend().ToolWindow()) << "hidden by the second Pause";
+    EXPECT_EQ(rig.form->script.globals()[3], 0);
+    rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
+    rig.backend().Inject(headless::Click(300, 300));
+    rig.Run(300);
+    EXPECT_EQ(rig.form->script.globals()[3], 77);
+    EXPECT_EQ(rig.form->script.globals()[4], 0);
 }
 
 }  // namespace
