@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/ScratchFolder.h"
 #include "platform/FileSystem.h"
 #include "script/AccessCounts.h"
 #include "script/BackLogStore.h"
@@ -16,15 +17,7 @@
 
 namespace {
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/qen_fuzz_records_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return folder;
-}
+const std::string& Folder() { return qen::fuzz::ScratchFolder(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "data/ConfigBlock.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageDlg.h"
 #include "script/QenScriptUnit.h"
@@ -22,15 +23,7 @@ public:
     void Beep(qen::BeepKind) override {}
 };
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/qen_fuzz_save_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return folder;
-}
+const std::string& Folder() { return qen::fuzz::ScratchFolder(); }
 
 }  // namespace
 

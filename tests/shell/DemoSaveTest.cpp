@@ -26,6 +26,18 @@ uint32_t Rgb(const TBitmap& b, int x, int y) {
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
+// The demo's loose "Top" tree in the rig's game folder.
+bool BuildLooseDemo(ShellRig& rig) {
+    std::error_code ec;
+    fs::current_path(rig.root().path(), ec);
+    const std::string out = rig.root() / "built";
+    const std::string command = "\"" + kTool + "\" \"" + QEN_SOURCE_DIR + "/demo\" \"" + out + "\" >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    fs::rename(out + "/loose/Top", rig.gameFolder() + "/Top", ec);
+    NoteFileSystemChange();
+    return !ec;
+}
+
 std::vector<uint8_t> Bytes(const std::string& path) {
     std::vector<uint8_t> b;
     ReadFileBytes(path, b, 64 << 20);
@@ -35,13 +47,7 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
-    std::error_code ec;
-    fs::current_path(rig.root().path(), ec);
-    const std::string out = rig.root() / "built";
-    const std::string command = "\"" + kTool + "\" \"" + QEN_SOURCE_DIR + "/demo\" \"" + out + "\" >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    fs::rename(out + "/loose/Top", rig.gameFolder() + "/Top", ec);
-    NoteFileSystemChange();
+    ASSERT_TRUE(BuildLooseDemo(rig));
 
     rig.Start();
     EXPECT_FALSE(rig.Run(500));
@@ -87,13 +93,7 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
 TEST(DemoSave, PauseShowsTheVariableViewer) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
-    std::error_code ec;
-    fs::current_path(rig.root().path(), ec);
-    const std::string out = rig.root() / "built";
-    const std::string command = "\"" + kTool + "\" \"" + QEN_SOURCE_DIR + "/demo\" \"" + out + "\" >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    fs::rename(out + "/loose/Top", rig.gameFolder() + "/Top", ec);
-    NoteFileSystemChange();
+    ASSERT_TRUE(BuildLooseDemo(rig));
     rig.Start();
     EXPECT_FALSE(rig.Run(300));
     rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
