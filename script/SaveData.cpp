@@ -89,6 +89,8 @@ std::string SaveData::GameFileName() const {
 
 std::string SaveData::SaveFolder() const { return FolderOf(script_.params.savePath); }
 
+bool SaveData::HasSaveFolder() const { return !script_.params.savePath.empty() && !GameFileName().empty(); }
+
 std::string SaveData::SaveFolderFileName(std::string_view suffix) const {
     return JoinPath(SaveFolder(), GameFileName() + std::string(suffix));
 }
@@ -363,6 +365,10 @@ bool SaveData::WriteSlot(int n, bool extra) {
     OParams& p = script_.params;
     const bool memorySlot = n == -1 && !extra;
     p.current.playTime = script_.TakeSlotPlayTime(memorySlot);
+    // With the automatic snapshot a save takes its thumbnail now unless one
+    // was captured for it.
+    const bool autoSnapshot = script_.settings.saveWritesThumbnail != 0;
+    if (autoSnapshot && !captured_ && (memorySlot || !p.memorySlotFlag)) CaptureSnapshot(script_, true);
     if (memorySlot) {
         p.memorySlotCopy = p.current;
         p.memorySlotFlag = 1;
@@ -420,6 +426,12 @@ bool SaveData::WriteSlot(int n, bool extra) {
     }
 
     if (!keptInMemory) StampDate(p.current, now);
+    // The thumbnail goes beside a save that was made, never beside the extra
+    // slot (which has no block of its own).
+    if (autoSnapshot && k < slots) {
+        WriteSnapshot(script_, k, true);
+        captured_ = tinted_ = false;
+    }
     if (k < slots && k < int(slots_.size())) {
         SlotTableEntry& e = slots_[size_t(k)];
         e.used = true;
@@ -500,6 +512,7 @@ void SaveData::HideVariableViewer() {
 }
 
 void SaveData::SetUpRecordFiles() {
+    if (!HasSaveFolder()) return;  // without a save path nothing is kept
     const bool packed = script_.systemHost->PackMode();
     accessCounts_.SetFile(SaveFolderFileName(packed ? "Pck.aks" : "Nopck.aks"), GameId(), packed);
     backLog_.SetRecordFiles(JoinPath(SaveFolder(), GameFileName()), GameId());
@@ -513,7 +526,7 @@ void SaveData::SaveRecordFiles() {
 void SaveData::OpenReadFlags() {
     std::vector<uint8_t> registry;
     if (!env_.readGameFile || !env_.readGameFile("__QENTRFReg__.top", registry)) registry.clear();
-    readFlags_.Build(registry, SaveFolderFileName("_trf.aks"));
+    readFlags_.Build(registry, HasSaveFolder() ? SaveFolderFileName("_trf.aks") : std::string());
 }
 
 }  // namespace qen

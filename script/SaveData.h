@@ -46,9 +46,9 @@ struct SaveDataEnvironment {
     std::function<std::optional<std::string>(const std::string& startFolder)> chooseFolder;
     // A warning box (the text is Shift-JIS).
     std::function<void(std::string_view text)> warn;
-    // The composed stage made into the thumbnail (its size is the bitmap's);
-    // false when there is no stage to take it from.
-    std::function<bool(TBitmap& thumbnail)> captureStage;
+    // The composed stage made into the thumbnail (its size is the bitmap's)
+    // by area averages or by a plain stretch; false when there is no stage.
+    std::function<bool(TBitmap& thumbnail, bool areaAverage)> captureStage;
     // The thumbnail tinted one colour (factors per channel, mixed or not).
     std::function<void(TBitmap& thumbnail, uint8_t red, uint8_t green, uint8_t blue, bool mix)> tint;
     // The variable viewer's window shown with the form's rows (none: hidden);
@@ -74,6 +74,8 @@ public:
     // configuration's game key without its extension.
     std::string GameFileName() const;
     std::string SaveFolder() const;
+    // Whether a save path is set (the settings were read) and the game has a name.
+    bool HasSaveFolder() const;
     // The save folder's file of this game with a suffix (".snp", "Pck.aks", ...).
     std::string SaveFolderFileName(std::string_view suffix) const;
 

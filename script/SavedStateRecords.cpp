@@ -50,13 +50,13 @@ bool SaveData::AccessCountTableHasRows(QENScript&) {
 
 uint32_t SaveData::CreateUserDataFile(QENScript&, std::string_view name) {
     const std::optional<std::string> file = PlainFileNameToUtf8(name);
-    if (!file) return kUserDataNotCreated;
+    if (!file || !HasSaveFolder()) return kUserDataNotCreated;
     return userData_.Create(JoinPath(SaveFolder(), *file), [] { return Gfsr521Next(); });
 }
 
 uint32_t SaveData::OpenUserDataFile(QENScript&, std::string_view name) {
     const std::optional<std::string> file = PlainFileNameToUtf8(name);
-    if (!file) return kUserDataMissing;
+    if (!file || !HasSaveFolder()) return kUserDataMissing;
     return userData_.Open(JoinPath(SaveFolder(), *file));
 }
 

@@ -38,7 +38,8 @@ bool SaveData::SetSnapshotBitmap(QENScript&, bool create) {
 bool SaveData::CaptureSnapshot(QENScript&, bool capture) {
     if (!thumbnail_) return false;
     tinted_ = false;
-    captured_ = capture && env_.captureStage && env_.captureStage(*thumbnail_);
+    captured_ = capture && env_.captureStage &&
+                env_.captureStage(*thumbnail_, script_.settings.thumbnailCaptureMode != 0);
     return captured_;
 }
 

@@ -413,7 +413,7 @@ private:
     void RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder);
     void InstallSaveData();
     bool ReadTopFile(std::string_view name, std::vector<uint8_t>& out);
-    bool CaptureStage(TBitmap& thumbnail);
+    bool CaptureStage(TBitmap& thumbnail, bool areaAverage);
 };
 
 // The program-wide pointer to the one main window (null while none exists).

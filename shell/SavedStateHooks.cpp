@@ -43,7 +43,7 @@ void TForm1::InstallSaveData() {
         return FolderOfPath(DefaultSavePath());
     };
     env.warn = [this](std::string_view text) { MessageBoxWithCaption(text, config.gameTitle, mtWarning, MsgDlgButton(mbOK)); };
-    env.captureStage = [this](TBitmap& thumbnail) { return CaptureStage(thumbnail); };
+    env.captureStage = [this](TBitmap& thumbnail, bool areaAverage) { return CaptureStage(thumbnail, areaAverage); };
     env.tint = [](TBitmap& t, uint8_t r, uint8_t g, uint8_t b, bool mix) {
         TintMonochrome(t, Rect(0, 0, t.Width(), t.Height()), r, g, b, mix);
     };
@@ -65,12 +65,22 @@ void TForm1::InstallSaveData() {
 }
 
 // The stage as last shown (the screen in BaseStage's top-left part), made
-// into the thumbnail by area averages, or copied when the sizes agree.
-bool TForm1::CaptureStage(TBitmap& thumbnail) {
+// into the thumbnail by area averages or a plain stretch, or copied when the
+// sizes agree.
+bool TForm1::CaptureStage(TBitmap& thumbnail, bool areaAverage) {
     const int32_t w = DispImageBounds.Width(), h = DispImageBounds.Height();
     if (!BaseStage || w <= 0 || h <= 0 || w > BaseStage->Width() || h > BaseStage->Height()) return false;
     if (w == thumbnail.Width() && h == thumbnail.Height()) {
         for (int32_t y = 0; y < h; ++y) std::memcpy(thumbnail.ScanLine(y), BaseStage->ScanLine(y), size_t(w) * 4);
+        return true;
+    }
+    if (!areaAverage) {
+        for (int32_t y = 0; y < thumbnail.Height(); ++y) {
+            const uint8_t* from = BaseStage->ScanLine(int32_t(int64_t(y) * h / thumbnail.Height()));
+            uint8_t* to = thumbnail.ScanLine(y);
+            for (int32_t x = 0; x < thumbnail.Width(); ++x)
+                std::memcpy(to + 4 * x, from + 4 * (int64_t(x) * w / thumbnail.Width()), 4);
+        }
         return true;
     }
     return ResizeAreaAverage(*BaseStage, thumbnail, double(thumbnail.Width()) / w, double(thumbnail.Height()) / h, w,

@@ -2,6 +2,7 @@
 // A script object with a save folder: a configuration of three slots, the
 // save data installed, a main script started, a temporary folder for the
 // files and game files ("Top") served from memory.
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct SaveRig {
     std::vector<std::string> warnings;
     std::vector<std::string> chosenFolders;  // answers of the folder choice, in order
     std::unique_ptr<SaveData> save;
+    uint32_t stageColour = 0x00112233;
 
     explicit SaveRig(int slots = kSlots, uint32_t gameId = kGameId) {
         config.saveSlotCount = uint8_t(slots);
@@ -49,6 +51,12 @@ struct SaveRig {
             return f;
         };
         env.warn = [this](std::string_view text) { warnings.emplace_back(text); };
+        // The "stage": every pixel the colour a test sets.
+        env.captureStage = [this](TBitmap& t, bool) {
+            for (int32_t y = 0; y < t.Height(); ++y)
+                for (int32_t x = 0; x < t.Width(); ++x) std::memcpy(t.ScanLine(y) + 4 * x, &stageColour, 4);
+            return true;
+        };
         save = std::make_unique<SaveData>(*rig.script, std::move(env));
         rig.script->savedState = save.get();
     }
