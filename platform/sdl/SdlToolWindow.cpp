@@ -86,6 +86,8 @@ bool SdlToolWindow::Handle(const SDL_Event& ev) {
     default: return false;
     }
     if (evWindow != id) return false;
+    // The Pause key stays the game's, so that it also closes the window.
+    if ((ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) && ev.key.keysym.sym == SDLK_PAUSE) return false;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     // Closing it from its own border is not offered: the Pause key hides it.
