@@ -5,9 +5,10 @@
 namespace qen {
 
 bool IsSafePathComponent(std::string_view text) {
+    // An empty name is no component: it would name the folder it sits in.
     // "." and "..", and any name ending in a dot: some systems drop trailing
     // dots, so "Scene.." would name "Scene".
-    if (!text.empty() && text.back() == '.') return false;
+    if (text.empty() || text.back() == '.') return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t b = uint8_t(text[i]);
         if (IsCp932LeadByte(b)) {

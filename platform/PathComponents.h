@@ -1,6 +1,7 @@
 #pragma once
-// Texts of the game's configuration that become parts of file names (brand
-// key, game key, documents subfolder): each must stay one plain component.
+// Texts of the game's data and scripts that become parts of file names (the
+// configuration's keys and subfolder, script names, user data names,
+// extraction-folder names): each must stay one plain component.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,9 +10,9 @@ namespace qen {
 
 // True when the Shift-JIS text names one plain file-name component: no "/",
 // "\" or ":" characters (trail bytes of two-byte characters do not count), no
-// control characters, no trailing "." (so not "." or ".."), and convertible
-// to UTF-8. An empty text is allowed (it adds nothing to a name). The one
-// rule for every name that becomes part of a path.
+// control characters, not empty, no trailing "." (so not "." or ".."), and
+// convertible to UTF-8. The one rule for every name that becomes part of a
+// path.
 bool IsSafePathComponent(std::string_view cp932);
 
 // The UTF-8 file name of a Shift-JIS name from game data or a script that

@@ -76,14 +76,23 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     EXPECT_NE(Rgb(*rig.form->BackImage, 560, 190), moon);
     rig.form.reset();
     rig.Start();
-    rig.form->FormShow();
+    if (rig.app().MainWindow()) rig.app().MainWindow()->OnShow();
+    else rig.form->FormShow();
     EXPECT_FALSE(rig.Run(300));
     ASSERT_EQ(rig.form->script.waitState, kWaitAnyClick);
     ASSERT_TRUE(rig.form->script.RunMenuItem(0, 2));  // "ロード"
-    EXPECT_FALSE(rig.Run(300));
+    EXPECT_FALSE(rig.Run(3000));
     EXPECT_TRUE(rig.boxes().Shown().empty());
     // The saved game resumes after the title's wait, where it was saved:
-    // the second picture comes without a click.
+    // the transitions that follow it run without a click.
+    EXPECT_EQ(rig.form->script.currentScriptName, "DemoTransitions");
+    // Clicks through the transitions bring the game back to "GameInit" at its
+    // last wait, as after the title in a game never saved.
+    for (int i = 0; i < 4 && rig.form->script.currentScriptName != "GameInit"; ++i) {
+        rig.backend().Inject(headless::Click(300, 300));
+        EXPECT_FALSE(rig.Run(3000));
+    }
+    EXPECT_EQ(rig.form->script.currentScriptName, "GameInit");
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
     EXPECT_EQ(Bytes(saves), file) << "loading writes nothing";
 }
@@ -100,11 +109,11 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
     EXPECT_FALSE(rig.Run(100));
     EXPECT_FALSE(rig.backend().ToolWindow()) << "shown at the next command";
     rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_FALSE(rig.Run(300));
+    EXPECT_FALSE(rig.Run(3000));
     ASSERT_TRUE(rig.backend().ToolWindow());
     const ToolWindowContent& w = *rig.backend().ToolWindow();
     EXPECT_EQ(w.caption, "\u5909\u6570\u30ea\u30b9\u30c8");  // 変数リスト
-    EXPECT_EQ(w.note, "GameInit");
+    EXPECT_EQ(w.note, "DemoTransitions");
     ASSERT_EQ(w.lists[1].rows.size(), 512u);
     EXPECT_EQ(w.lists[1].rows[3][1], "0");
     rig.backend().InjectToolWindowEdit({1, 3, "77"});
@@ -115,7 +124,7 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
     EXPECT_EQ(rig.form->script.globals()[3], 0);
     rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
     rig.backend().Inject(headless::Click(300, 300));
-    rig.Run(300);
+    rig.Run(3000);
     EXPECT_EQ(rig.form->script.globals()[3], 77);
     EXPECT_EQ(rig.form->script.globals()[4], 0);
 }

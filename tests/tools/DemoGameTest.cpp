@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 6u);
+    EXPECT_EQ(scripts, 7u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,8 +201,8 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
-        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""},
+        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {156, 0, ""},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -367,7 +367,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    EXPECT_EQ(entries, 10u);  // six scripts, two ".lag", a ".bmp" and its mask
+    // Seven scripts, two ".lag", a ".bmp" and its mask, the dissolve list
+    // and an alpha fade pattern.
+    EXPECT_EQ(entries, 13u);
 }
 
 // A fault in a source file stops the build with the file and line.
