@@ -21,6 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
+#include "media/SoundUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -461,9 +462,11 @@ public:
     FileRefBytes faceplateFile{};
     std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
-    // The sound device and buffers, CD audio, the part-animation player
-    // (media/) join here before the message stepper; until then the script
-    // object's media services stand for them.
+    // The sound device and buffers (media/): the script engine's media
+    // service. CD audio and the part-animation player (media/) join after it;
+    // until then the script object's neutral services stand for them. The
+    // message stepper comes last.
+    SoundUnit sound;
     MesStepAction OMesStepAction{*this};
 
     // ---------------------------------------------------------------------

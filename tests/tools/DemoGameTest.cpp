@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 8u);
+    EXPECT_EQ(scripts, 10u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoMessages, the four menu scripts and the body script
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,7 +201,11 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""}, {22, 0, ""},
+        {22, 0, ""},  // DemoSound: the music
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
+        {22, 0, ""},  // DemoSound: a click
+        {22, 0, ""},  // DemoTransitions
+        {22, 0, ""},  // DemoEffects
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {21, 0, "DemoMessages"},
     };
@@ -367,9 +371,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Nine scripts, two ".lag", four ".bmp" with their masks, the dissolve
-    // list and an alpha fade pattern.
-    EXPECT_EQ(entries, 21u);
+    // Ten scripts, two ".lag", four ".bmp" with their masks, the dissolve
+    // list, an alpha fade pattern and three sounds.
+    EXPECT_EQ(entries, 25u);
 }
 
 // A fault in a source file stops the build with the file and line.
