@@ -66,14 +66,4 @@ void TForm1::SetMaterialCheckMode(bool forced) {
     if (forced || !PackMode()) script.materialCheckFlag = 1;
 }
 
-// ---------------------------------------------------------------------------
-// Saved state, record files, nested scripts, the variable viewer (script/)
-// ---------------------------------------------------------------------------
-
-void TForm1::OpenReadFlags() {}
-void TForm1::SaveRecordFiles() {}
-bool TForm1::InitSaveData() { return true; }
-void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
-void TForm1::CreateVariableViewer() {}
-
 }  // namespace qen
