@@ -15,13 +15,17 @@
 //
 // Adding a transition class: a Run...Class function in
 // TransitionDispatcher.cpp and one line in RunTransition's switch.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 #include <string_view>
 
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
+#include "effects/ShapePointList.h"
+#include "effects/TileBreak.h"
 #include "effects/TransitionTiming.h"
 #include "platform/TRect.h"
 #include "script/services/EffectServices.h"
@@ -109,7 +113,18 @@ public:
     bool AlphaPatternLoaded() const;
     const AlphaFadePattern& AlphaPattern() const { return alphaPattern_; }
 
+    // ---------------------------------------------------------------------
+    // Tile break (class 64) and the shape iris (class 8, shape types)
+    // ---------------------------------------------------------------------
+    bool TileBreakTransition(const TransitionCall& call);
+    bool ShapeIrisWipe(const TransitionCall& call, uint32_t shape, bool shrinking);
+    CommandResult CmdSetShapePoints(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdAddShapePoint(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdClearShapePoints(QENScript& s, const CommandRecord& rec) override;
+    const ShapePointList& ShapeList(size_t n) const { return shapeLists_[n]; }
+
     TransitionRandom random;
+    RandomBytes randomBytes;
 
 protected:
     // The frame and the at-once paints, through the stage; tests record them.
@@ -135,6 +150,8 @@ private:
     QENFileEng* files_ = nullptr;
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
+    std::vector<TileRecord> tiles_;
+    std::array<ShapePointList, kShapeListCount> shapeLists_{};
 };
 
 }  // namespace qen

@@ -116,7 +116,7 @@ bool StageEffects::RunTransition(const TransitionCall& call) {
     case kWipeClass: return RunWipeClass(call);
     case kSlideClass: return RunSlideClass(call);
     case kTintClass: return ShowAtOnce();        // tint fades
-    case kTileBreakClass: return ShowAtOnce();   // tile break
+    case kTileBreakClass: return TileBreakTransition(call);
     default: return ShowAtOnce();
     }
 }
@@ -126,7 +126,7 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
     const uint32_t type = call.type;
     if (type > kLastNamedBlend) {
         if (type & kDissolvePatternBits) return DissolvePatternFade(call, type & ~kDissolvePatternBits);
-        return ShowAtOnce();  // shape iris: shape type / 2, direction type & 1
+        return ShapeIrisWipe(call, type / 2, (type & 1) != 0);
     }
     switch (type) {
     case 0: return CrossFade(call);

@@ -88,6 +88,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.shell = this;
     script.systemHost = this;
     stageEffects = std::make_unique<StageEffects>(*this, script);
+    stageEffects->randomBytes.Use(RandomByteTable);
     script.effects = stageEffects.get();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
