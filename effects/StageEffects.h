@@ -118,6 +118,8 @@ public:
     // ---------------------------------------------------------------------
     bool TileBreakTransition(const TransitionCall& call);
     bool ShapeIrisWipe(const TransitionCall& call, uint32_t shape, bool shrinking);
+    // Class 8 types 5 to 10.
+    bool MosaicTransition(const TransitionCall& call);
     CommandResult CmdSetShapePoints(QENScript& s, const CommandRecord& rec) override;
     CommandResult CmdAddShapePoint(QENScript& s, const CommandRecord& rec) override;
     CommandResult CmdClearShapePoints(QENScript& s, const CommandRecord& rec) override;

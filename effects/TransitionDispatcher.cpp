@@ -134,6 +134,7 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
     case 2: return AlphaPatternCycleFade(call, +1, call.mode != 0);
     case 3: return AlphaPatternCycleFade(call, -1, call.mode != 0);
     case 4: return RandomBlockDissolve(call);
+    case 5: case 6: case 7: case 8: case 9: case 10: return MosaicTransition(call);
     // 5 to 10 mosaics, 11 to 14 waves, 15 and 16 the morph; the even types
     // of each pair pass only through the overlays.
     default: return ShowAtOnce();
