@@ -90,6 +90,16 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // "DemoShapes": a polygon iris, a circle, a mosaic and a tile break, each
+    // ending on its picture and waiting for a click.
+    for (const uint32_t scene : {1u, 0u, 1u, 0u}) {
+        rig.backend().Inject(headless::Click(300, 300));
+        EXPECT_FALSE(rig.Run(3 * kTransitionMs));
+        ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+        EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+        if (scene) EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
+        else EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    }
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
