@@ -24,6 +24,7 @@
 
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
+#include "effects/LayerMotion.h"
 #include "effects/ShapePointList.h"
 #include "effects/TileBreak.h"
 #include "effects/TransitionTiming.h"
@@ -125,6 +126,25 @@ public:
     CommandResult CmdClearShapePoints(QENScript& s, const CommandRecord& rec) override;
     const ShapePointList& ShapeList(size_t n) const { return shapeLists_[n]; }
 
+    // ---------------------------------------------------------------------
+    // Layer motion (op 69), stepped by the main step
+    // ---------------------------------------------------------------------
+    CommandResult CmdSetLayerMotion(QENScript& s, int layer, int sub, int32_t duration, int type, int32_t x,
+                                    int32_t y) override;
+    CommandResult CmdCopyLayerMotion(QENScript& s, int dest, int source) override;
+    CommandResult CmdStartLayerMotion(QENScript& s, bool runOn) override;
+    CommandResult CmdEndLayerMotion(QENScript& s, bool wait) override;
+    CommandResult CmdQueryLayerMotion(QENScript& s, uint16_t dest) override;
+    bool LayerMotionRunOn() override { return motionRunOn_; }
+    void SetLayerMotionRunOn(bool on) override { motionRunOn_ = on; }
+    bool LayerMotionsEnded() override { return !motionRunning_; }
+    bool LayerMotionRunning() const { return motionRunning_; }
+    // At most every 60 ms: the layers' new places; true when every motion
+    // has ended. changed: the stage must be redrawn.
+    bool StepLayerMotion(bool& changed);
+    void FinishLayerMotion();
+    const LayerMotion& LayerMotionRecord(size_t layer) const { return layerMotions_[layer]; }
+
     TransitionRandom random;
     RandomBytes randomBytes;
 
@@ -152,7 +172,14 @@ private:
     QENFileEng* files_ = nullptr;
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
+    TRect* MotionDest(size_t layer) const;
+    const TRect& MotionSource(size_t layer) const;
+
     std::vector<TileRecord> tiles_;
+    std::array<LayerMotion, 3> layerMotions_{};
+    bool motionRunning_ = false;
+    bool motionRunOn_ = false;
+    uint32_t lastMotionStep_ = 0;
     std::array<ShapePointList, kShapeListCount> shapeLists_{};
 };
 

@@ -72,10 +72,6 @@ bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
 }
 bool TForm1::StreamLinePassedEnd() { return false; }
 void TForm1::RestartStreamLine() {}
-bool TForm1::StepLayerMotion(bool& changed) {
-    changed = false;
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // Menu bar, full screen, private fonts, material check (the rest of shell/)

@@ -1,5 +1,6 @@
 // The idle-time main step, the click-wait icon's beat and the window's
 // timers: what runs the scripts and ends their waits when no input does.
+#include "effects/StageEffects.h"
 #include "platform/Clock.h"
 #include "shell/QenEngineUnit.h"
 #include "script/WaitCodes.h"
@@ -73,7 +74,7 @@ void TForm1::AppIdle(bool& done) {
     }
     bool motionChanged = false;
     bool motionEnded = false;
-    if (layerMotionActive) {
+    if (stageEffects && stageEffects->LayerMotionRunning()) {
         motionEnded = StepLayerMotion(motionChanged);
         done = false;
     }

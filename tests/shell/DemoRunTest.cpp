@@ -54,7 +54,8 @@ protected:
 };
 
 // "GameInit": the title waits for a mouse button, the transitions of
-// "DemoTransitions" for a button each, the second picture for a button or a
+// "DemoTransitions" and "DemoShapes" for a button each, the second picture
+// for a button or a
 // key, and then the game ends through the quit sequence.
 TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     const Ending e = GetParam();
