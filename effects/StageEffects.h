@@ -37,6 +37,7 @@ class QENFileEng;
 class QENFile;
 class StageSurfaces;
 class TBitmap;
+struct WaveShape;
 
 // A screen-update code: class (code & 0xF8), variant (the rest), and the
 // bit that asks for two phases through a colour picture.
@@ -121,6 +122,9 @@ public:
     bool ShapeIrisWipe(const TransitionCall& call, uint32_t shape, bool shrinking);
     // Class 8 types 5 to 10.
     bool MosaicTransition(const TransitionCall& call);
+    // Class 8 types 11 and 12, 13 and 14.
+    bool WaveSwap(const TransitionCall& call);
+    bool WaveBlend(const TransitionCall& call);
     CommandResult CmdSetShapePoints(QENScript& s, const CommandRecord& rec) override;
     CommandResult CmdAddShapePoint(QENScript& s, const CommandRecord& rec) override;
     CommandResult CmdClearShapePoints(QENScript& s, const CommandRecord& rec) override;
@@ -172,6 +176,8 @@ private:
     QENFileEng* files_ = nullptr;
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
+    // One rippled frame of picture, shown with the deadline; true on a skip.
+    bool WaveFrame(const TransitionCall& call, TBitmap& picture, const WaveShape& shape, uint32_t deadline);
     TRect* MotionDest(size_t layer) const;
     const TRect& MotionSource(size_t layer) const;
 

@@ -135,6 +135,8 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
     case 3: return AlphaPatternCycleFade(call, -1, call.mode != 0);
     case 4: return RandomBlockDissolve(call);
     case 5: case 6: case 7: case 8: case 9: case 10: return MosaicTransition(call);
+    case 11: case 12: return WaveSwap(call);
+    case 13: case 14: return WaveBlend(call);
     // 5 to 10 mosaics, 11 to 14 waves, 15 and 16 the morph; the even types
     // of each pair pass only through the overlays.
     default: return ShowAtOnce();

@@ -101,6 +101,13 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         if (scene) EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
         else EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
     }
+    // The emblem on overlay 2 glides to the middle of the screen.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(stage.Overlay2DestRect.Left, 280);
+    EXPECT_EQ(stage.Overlay2DestRect.Width(), 240);
+    EXPECT_EQ(rig.backend().PixelAt(400, stage.Overlay2DestRect.Top + 120), 0x8A5A1Au);
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));

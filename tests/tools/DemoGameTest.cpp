@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 7u);
+    EXPECT_EQ(scripts, 8u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,7 +201,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""},
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""}, {22, 0, ""},
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {156, 0, ""},
     };
@@ -367,9 +367,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Seven scripts, two ".lag", a ".bmp" and its mask, the dissolve list
+    // Eight scripts, two ".lag", a ".bmp" and its mask, the dissolve list
     // and an alpha fade pattern.
-    EXPECT_EQ(entries, 13u);
+    EXPECT_EQ(entries, 14u);
 }
 
 // A fault in a source file stops the build with the file and line.
