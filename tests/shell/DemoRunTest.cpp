@@ -91,9 +91,9 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
-    // "DemoShapes": a polygon iris, a circle, a mosaic and a tile break, each
-    // ending on its picture and waiting for a click.
-    for (const uint32_t scene : {1u, 0u, 1u, 0u}) {
+    // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
+    // wave, each ending on its picture and waiting for a click.
+    for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
         rig.backend().Inject(headless::Click(300, 300));
         EXPECT_FALSE(rig.Run(3 * kTransitionMs));
         ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
