@@ -14,6 +14,7 @@
 #include "bench/BenchPictures.h"
 #include "data/QenFileReadUnit.h"
 #include "effects/StageEffects.h"
+#include "graphics/BlendTables.h"
 #include "graphics/StageSurfaces.h"
 #include "platform/Clock.h"
 #include "script/QenScriptUnit.h"
@@ -51,6 +52,7 @@ struct Stage {
     SilentEffects effects{stage, script};
 
     Stage(int32_t w, int32_t h) {
+        MmxAvailable = HasMmx();  // as the main window's creation sets it
         stage.CreateStage(nullptr, &script, w, h, w, h, nullptr);
         stage.DispImageBounds = Rect(0, 0, w, h);
         stage.CreateStageBitmaps(w, h);

@@ -59,6 +59,8 @@ public:
         // on X11), whose changed rectangles alone are sent to the display; a
         // surface through a renderer sends the whole window each time.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The engine's own handlers take the quit signals (QuitSignals).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_Log("video: %s", SDL_GetError());
             return false;

@@ -5,6 +5,7 @@
 #include "data/Endian.h"
 #include "data/QenFileReadUnit.h"
 #include "effects/EffectMessages.h"
+#include "graphics/PatternFade.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/effects/EffectsRig.h"
@@ -201,6 +202,36 @@ TEST_F(AfbRig, ADisplayAreaPastThePatternIsClippedToIt) {
         }
     EXPECT_EQ(Frames()[1].checksum, test::Checksum(want, Screen()));
     EXPECT_EQ(Frames()[2].checksum, CodedChecksum(kNewTag));
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+// The cycle fade's first frame: the pattern's first frame with the colour
+// cycle at phase 0 (direction +1) or 252, the low byte of -4 (direction -1).
+TEST_F(AfbRig, CycleFadeStartsItsPhaseByDirection) {
+    Write("sweep.afb", test::WriteAfb(test::SweepAfb(8, 6, 3)));
+    Prepare();
+    ASSERT_EQ(Load("sweep"), 0);
+    for (const int direction : {+1, -1}) {
+        TransitionCall call;
+        call.screen = Screen();
+        call.timing = {16, 80};
+        test::FillCoded(*stage.OldStage, kOldTag);
+        test::FillCoded(*stage.NewStage, kNewTag);
+        effects.shown.clear();
+        effects.skipAtFrame = 0;
+        ASSERT_TRUE(effects.AlphaPatternCycleFade(call, direction, false));
+        TBitmap want(16, 12, pf32bit);
+        test::FillCoded(want, kOldTag);
+        ASSERT_TRUE(PatternBlendCycleTint(want, Screen(), *stage.NewStage, Screen(), *stage.OldStage, Screen(),
+                                          effects.AlphaPattern().Frame(0), 8, direction > 0 ? 0 : 252, false));
+        ASSERT_EQ(Frames().size(), 2u);
+        EXPECT_EQ(Frames()[0].checksum, test::Checksum(want, Screen())) << direction;
+    }
 }
 
 }  // namespace
