@@ -104,9 +104,20 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.message = this;
+    screenLayers = this;
+    script.media = &sound;
+    sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageEffects = std::make_unique<StageEffects>(*this, script);
     stageEffects->randomBytes.Use(RandomByteTable);
     script.effects = stageEffects.get();
+    stageEffects->window.tieLayoutShown = [this] {
+        if (layoutPending) layoutShown = layoutAutoShow;
+    };
+    stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
+    stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
+    stageEffects->window.bakeMessageWindow = [this] { BakeMessageWindow(true); };
+    stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
@@ -277,8 +288,12 @@ void TForm1::FormCreate() {
     CreateSurfaces();
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
-    // The sound device is the media unit's; until it lands the null sink
-    // stands in and always opens.
+    app.SetMainWindow(this);
+    sound.SetFiles(fileEng.get());
+    if (!sound.Open(&app.GetBackend(), 44100)) {
+        PlainBox(app, kDirectSoundFailedText);
+        startup.initFailed = 1;
+    }
     mmxAvailable = HasMmx() ? 1 : 0;
     MmxAvailable = mmxAvailable != 0;
     if (config.needsMmx() && !mmxAvailable) {
@@ -438,6 +453,7 @@ bool TForm1::PrepareGame(QENScript& s) {
 }
 
 void TForm1::QuitGame() {
+    script.media->CmdStopSound(script, 0, 0);
     SaveSettings(script);
     Tag = 1;
     app.CloseMainWindow();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/StageSurfaces.h"
+#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/VirtualKeys.h"
 #include "script/WaitCodes.h"
@@ -54,9 +55,10 @@ protected:
 };
 
 // "GameInit": the title waits for a mouse button, the transitions of
-// "DemoTransitions" and "DemoShapes" for a button each, the second picture
-// for a button or a
-// key, and then the game ends through the quit sequence.
+// "DemoTransitions", the effects of "DemoEffects" and the shapes of
+// "DemoShapes" for a button each, the second picture for a button or a key;
+// then "DemoMessages" plays its messages, one click each, and the game ends
+// through the quit sequence.
 TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     const Ending e = GetParam();
     ShellRig rig;
@@ -73,6 +75,12 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(rig.backend().Frame().Width(), 800);
     EXPECT_EQ(rig.backend().Frame().Height(), 600);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // The music streams (looping) from the start; the click waits in system
+    // sound slot 1.
+    SoundUnit& sound = rig.form->sound;
+    EXPECT_TRUE(sound.IsSoundPlaying(2));
+    EXPECT_EQ(sound.musicStream.sourceKind, CDSoundBuffer::kOgg);
+    EXPECT_NE(sound.systemSounds[1].buffer, nullptr);
 
     // A key or a move does not end the title's wait; a click does.
     rig.backend().Inject(headless::MouseMove(300, 300));
@@ -81,6 +89,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
+    EXPECT_EQ(sound.effect3.sourceKind, CDSoundBuffer::kWave);  // the click
     // "DemoTransitions": the second picture dissolves in, then the title
     // comes back through the alpha fade pattern, each waiting for a click.
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
@@ -91,6 +100,20 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // "DemoEffects": the second picture comes in through a line wipe, the
+    // title returns by a push slide, then the screen flashes and shakes and
+    // is left as it was.
+    struct Seen {
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    for (const Seen& seen : {Seen{10, 390, 0x3D6B4Fu}, Seen{560, 190, 0xF4E3B0u}, Seen{560, 190, 0xF4E3B0u}}) {
+        rig.backend().Inject(headless::Click(300, 300));
+        EXPECT_FALSE(rig.Run(kTransitionMs));
+        ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+        EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+        EXPECT_EQ(rig.backend().PixelAt(seen.x, seen.y), seen.pixel);
+    }
     // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
     // wave, each ending on its picture and waiting for a click.
     for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
@@ -112,6 +135,8 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
+    // The music goes on.
+    EXPECT_TRUE(sound.IsSoundPlaying(2));
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
     // The emblem in overlay 2, centred at three quarters of the width with its
     // bottom on the stage's; its 1-bit mask became the layer's opacities.
@@ -129,8 +154,49 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
     else
         rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_TRUE(rig.Run(500));
+
+    // "DemoMessages": the narration typed into the message window over the
+    // dawn, waiting for a click.
+    EXPECT_FALSE(rig.Run(4000));
+    TForm1& f = *rig.form;
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_TRUE(f.messageWindowShown);
+    EXPECT_EQ(f.messageMemo.lines.size(), 2u);
+    EXPECT_TRUE(f.namePlate.name.empty());
+    EXPECT_FALSE(f.messageParts[11].visible) << "no face without a name";
+    EXPECT_TRUE(f.messageParts[0].visible) << "the click-wait icon";
+    EXPECT_FALSE(f.messageParts[1].picture) << "the demo defines no text-progress icon";
+    EXPECT_EQ(f.messageWindow.textRect, Rect(236, 430, 736, 576));
+    EXPECT_EQ(rig.backend().PixelAt(44, 500), 0xC9A24Au) << "the window's gold frame";
+    // Mina speaks: her name on the plate, her face beside the text, and a
+    // line long enough to wrap.
+    auto next = [&] {
+        if (e.byKey) rig.backend().Inject(headless::KeyStroke(VK_RETURN));
+        else rig.backend().Inject(headless::Click(300, 300));
+        return rig.Run(6000);
+    };
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.namePlate.name, Utf8ToCp932Lossy("ミナ"));
+    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave) << "her voice line";
+    EXPECT_TRUE(f.messageParts[11].visible);
+    EXPECT_EQ(f.messageParts[11].currentFrame, 0);
+    EXPECT_GE(f.messageMemo.lines.size(), 2u) << "the long line wraps";
+    // Five lines on a four-line page: the page wait shows the click-wait
+    // mark; the click after it scrolls the fifth line in.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitPage);
+    EXPECT_TRUE(f.messageParts[0].visible);
+    EXPECT_EQ(f.messageParts[11].currentFrame, 1) << "the smiling face";
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.messageMemo.lines.size(), 4u);
+    // Skip mode runs through two messages; the last one waits again.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.script.settings.skipMode, 0);
+    EXPECT_TRUE(next());
     EXPECT_EQ(rig.form->Tag, 1);
+    EXPECT_FALSE(sound.IsSoundPlaying(0)) << "the quit stops every sound";
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());
     EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";
