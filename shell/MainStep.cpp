@@ -29,7 +29,7 @@ bool WaitsOnlyForInput(int32_t waitState) {
 bool TForm1::MovesByItself() {
     const ButtonRecord& icon = messageParts[0];
     return (icon.picture && icon.startTime != 0) || script.media->AnimationPlaying() || script.media->FadeMask() != 0 ||
-           streamLineActive || layerMotionActive || typingMode != 0;
+           streamLineActive || (stageEffects && stageEffects->LayerMotionRunning()) || typingMode != 0;
 }
 
 void TForm1::AppIdle(bool& done) {
