@@ -65,7 +65,8 @@ inline void Measure(benchmark::State& state, int cls, uint32_t type, const Run& 
 
 #define QEN_TRANSITION_BENCH(name, cls, type, body)                                               \
     void BM_##name(benchmark::State& state) {                                                     \
-        ::qen::bench::Measure(state, cls, type, [](::qen::bench::Rig& r, [[maybe_unused]] const TransitionCall& c) { body; }); \
+        ::qen::bench::Measure(state, cls, type,                                                   \
+                              [](::qen::bench::Rig& r, [[maybe_unused]] const TransitionCall& c) { body; }); \
     }                                                                                             \
     BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->Iterations(3)
 
