@@ -44,10 +44,6 @@ bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { ret
 // Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::StepLayerMotion(bool& changed) {
-    changed = false;
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // Menu bar, full screen, private fonts, material check (the rest of shell/)

@@ -511,7 +511,6 @@ public:
     uint8_t layoutShown = 0;
     uint8_t layoutPending = 0;
     uint8_t layoutAutoShow = 1;
-    uint8_t layerMotionActive = 0;
     uint8_t streamLineActive = 0;
     uint8_t streamChanged = 0;
     int32_t leftClickCounter = 0;

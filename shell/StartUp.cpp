@@ -113,6 +113,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.media = &sound;
     sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageEffects = std::make_unique<StageEffects>(*this, script);
+    stageEffects->randomBytes.Use(RandomByteTable);
     script.effects = stageEffects.get();
     stageEffects->window.tieLayoutShown = [this] {
         if (layoutPending) layoutShown = layoutAutoShow;
