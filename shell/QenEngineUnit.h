@@ -21,7 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
-#include "media/SoundUnit.h"
+#include "media/MediaUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -310,11 +310,11 @@ public:
     std::array<std::array<uint8_t, 88>, 16> infoplateTextSlots{};
     std::string namePlateText;
     std::array<ButtonRecord, 7> logButtons{};
-    // The sound device and buffers (media/): the script engine's media
-    // service. CD audio, the part-animation player (media/) and the message
-    // stepper (ui/) join after it in this order; until then the script
-    // object's neutral services stand for them.
-    SoundUnit sound;
+    // The sound device and buffers with the part-animation player beside
+    // them (media/): the script engine's media service. The message stepper
+    // (ui/) joins after it; until then the script object's neutral services
+    // stand for it.
+    MediaUnit sound;
 
     // ---------------------------------------------------------------------
     // Owned by pointer

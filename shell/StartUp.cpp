@@ -217,6 +217,11 @@ void TForm1::FormCreate() {
     app.OnIdle = [this](bool& done) { AppIdle(done); };
     app.SetMainWindow(this);
     sound.SetFiles(fileEng.get());
+    // The part animations draw over the stage at the paint order's level;
+    // a tick that changed something redraws the dirty rectangle.
+    screenLayers = &sound.animations.player;
+    sound.animations.player.target = WorkBitmap.get();
+    sound.animations.player.onRedraw = [this](const TRect& dirty) { RedrawAnimationRect(true, dirty); };
     if (!sound.Open(&app.GetBackend(), 44100)) {
         PlainBox(app, kDirectSoundFailedText);
         startup.initFailed = 1;
