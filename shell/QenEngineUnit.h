@@ -216,6 +216,8 @@ public:
     void PlaySystemSound(int slot);
     // The CD player's decision on a notice: true when it stopped (media/).
     bool CdAudioNotifyStops(uint32_t flags, uint32_t deviceId);
+    bool CdDefaultLoop() override;
+    void SetCdDefaultLoop(bool on) override;
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,

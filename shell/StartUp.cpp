@@ -328,6 +328,8 @@ bool TForm1::PrepareGame(QENScript& s) {
     s.effects->AllocStreamLineBuffer(s);
     s.effects->AllocAlphaFadeBuffer(s);
     s.media->AllocAnimationBuffer(s);
+    sound.cdDriveText = cdDriveText;
+    sound.FindDiscAtStart(s);
     InitSaveData();
     return s.waitState != 3;
 }
