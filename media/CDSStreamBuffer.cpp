@@ -141,15 +141,24 @@ bool CDSStreamBuffer::Play(bool loop) {
         // Counted as signalled until a tick has seen the buffer play: a tick
         // that falls before the feeder has started playback must not end it.
         stopSignalled_ = true;
+        // A stop reported by a tick since the last feeder ended (a reopened
+        // buffer that never played) is not this feeder's.
+        events_.ResetAll();
         GiveBusy();
     }
     stopRequested_ = false;
     feederAlive_ = true;
-    feeder_ = std::thread([this] { FeedLoop(); });
+    std::promise<void> started;
+    std::future<void> startedFuture = started.get_future();
+    feeder_ = std::thread([this, p = std::move(started)]() mutable { FeedLoop(p); });
+    // The feeder fills the first half and starts playback before Play
+    // returns, so that a state query or a sound-end wait right after the play
+    // command sees the stream playing.
+    startedFuture.wait();
     return true;
 }
 
-void CDSStreamBuffer::FeedLoop() {
+void CDSStreamBuffer::FeedLoop(std::promise<void>& started) {
     FillHalf(0);
     // A stop that came while half 0 was filled wins: playback never starts.
     bool playing = false;
@@ -157,6 +166,7 @@ void CDSStreamBuffer::FeedLoop() {
         std::lock_guard lock(fillMutex_);
         playing = !stopRequested_ && buffer && SUCCEEDED(buffer->Play(0, 0, DSBPLAY_LOOPING));
     }
+    started.set_value();
     if (playing) {
         int next = 1;
         int endedCount = 0;

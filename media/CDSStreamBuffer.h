@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,7 +42,8 @@ public:
     bool OpenFile(IDirectSound* device, bool isOgg, uint32_t length, uint32_t offset, const std::string& path);
     // Prepares the stream stopped and silent.
     bool Open(IDirectSound* device, const std::string& path, uint32_t kind, uint32_t length, uint32_t offset);
-    // Starts a feeder, which fills half 0 and starts looping playback.
+    // Starts a feeder, which fills half 0 and starts looping playback before
+    // Play returns.
     bool Play(bool loop);
     void FillHalf(int n);
     // Ends a fade, stops, and fills the buffer with silence; the source is
@@ -64,7 +66,7 @@ public:
     static int FindFreeTimerSlot();
 
 private:
-    void FeedLoop();
+    void FeedLoop(std::promise<void>& started);
     // Returns whether the half was refilled (else the stream was stopped).
     bool Refill(int n, int& endedCount);
     void EndFeeder();

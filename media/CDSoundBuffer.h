@@ -62,6 +62,7 @@ public:
     int32_t volume = 0;
     int32_t pan = 0;
     uint32_t frequency = 0;
+    uint32_t sourceKind = kNoSound;
 
 protected:
     // Locks [offset, offset + bytes), restoring a lost buffer once.
@@ -75,9 +76,6 @@ protected:
     // this lock is never held while waiting for a thread.
     mutable std::mutex fadeMutex_;
     SoundFade fade_;
-
-public:
-    uint32_t sourceKind = kNoSound;
 };
 
 // One fade step of buffer b at now.

@@ -35,6 +35,8 @@ public:
     void PlaySystemSound(int slot);
 
     // --- the media service ---
+    // No part animation plays through this unit.
+    bool AnimationPlaying() override { return false; }
     uint32_t FadeMask() override { return fadeMask; }
     void ClearFadeBit(uint32_t bit) override { fadeMask &= ~bit; }
     bool StepSoundFade(int channel, uint32_t nowMs) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/Backend.h"
 
@@ -205,7 +206,11 @@ HRESULT IDirectSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** p1, uin
     if (flags & DSBLOCK_ENTIREBUFFER) offset = 0, bytes = bytes_;
     if (offset >= bytes_ || bytes == 0 || bytes > bytes_) return DSERR_INVALIDPARAM;
     const uint32_t first = std::min(bytes, bytes_ - offset);
-    staging_.resize(bytes);
+    try {
+        staging_.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     std::memcpy(staging_.data(), data_.data() + offset, first);
     if (bytes > first) std::memcpy(staging_.data() + first, data_.data(), bytes - first);
     locked_ = true;
@@ -380,7 +385,12 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC& desc, std::unique_pt
     }
     if (!desc.lpwfxFormat || !FormatIsPlayable(*desc.lpwfxFormat)) return DSERR_INVALIDPARAM;
     if (desc.dwBufferBytes < 4 || desc.dwBufferBytes > kMaxSoundBufferBytes) return DSERR_INVALIDPARAM;
-    out.reset(new IDirectSoundBuffer(mixer_, *desc.lpwfxFormat, desc.dwBufferBytes, false));
+    // A buffer too large for the memory left fails like a refused call.
+    try {
+        out.reset(new IDirectSoundBuffer(mixer_, *desc.lpwfxFormat, desc.dwBufferBytes, false));
+    } catch (const std::bad_alloc&) {
+        return E_NOTIMPL;
+    }
     return DS_OK;
 }
 

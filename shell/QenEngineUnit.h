@@ -33,12 +33,13 @@
 #include "shell/ButtonRecord.h"
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
+#include "shell/ExitStatus.h"
 #include "shell/SettingsIniSearch.h"
 
 namespace qen {
 
 class QENFileEng;
-class ImmediateStageUpdate;
+class StageEffects;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -87,11 +88,29 @@ public:
     void CloseAfterFailedStart(const char* journalLine);
     // Starts the first script "GameInit" as a jump; false when it does not load.
     bool StartGameInit();
+    // A failed start: the first one names the exit status; the line (UTF-8,
+    // what a person needs beside the box: file, name, why) goes to stderr
+    // and, when the journal is on, into it.
+    void NoteStartFailure(ExitStatus status, const std::string& line);
+    // Every script error box also reports its text with the script and the
+    // command offset, on stderr and in the journal.
+    void ReportScriptError(QENScript& script, std::string_view cp932Text) override;
+    // What the program entry returns: the first start failure, else a script
+    // error if the game showed one, else success.
+    ExitStatus FinalExitStatus() const;
+    // SIGTERM, SIGINT or SIGHUP: a started game quits as at any quit (its
+    // settings written), without asking; a refused or unstarted one closes.
+    void QuitOnSignal();
 
     // ---------------------------------------------------------------------
     // Main step and timers (shell/)
     // ---------------------------------------------------------------------
     void AppIdle(bool& done);
+    void AppIdleStep(bool& done);
+    // Whether anything changes without input: the click-wait icon, a part
+    // animation, a sound fade, the stream line, a layer motion, typing.
+    bool MovesByItself();
+    void QuietenAnimationBeat(bool done);
     void StepClickWaitIcon();
     void AnimTimerTimer();
     void WaitTimerTimer();
@@ -263,11 +282,9 @@ public:
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
     // ---------------------------------------------------------------------
-    // Composes the stage into NewStage and shows it at once (code 2: compose
-    // only), then keeps it in BaseStage; every transition shows this way
-    // until the transitions exist.
+    // The screen update without a transition (code 0: show at once, 2:
+    // compose only), as the main step asks for it.
     bool UpdateStage(uint32_t code);
-    void ComposeNewStage();
     bool StepStreamLine(bool& changed, bool restarted);
     bool StreamLinePassedEnd();
     void RestartStreamLine();
@@ -324,8 +341,8 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
-    // The screen update the script engine calls until the transitions exist.
-    std::unique_ptr<ImmediateStageUpdate> stageUpdate;
+    // The screen update, its transitions and the patterns they read.
+    std::unique_ptr<StageEffects> stageEffects;
 
     // ---------------------------------------------------------------------
     // Start-up state
@@ -344,6 +361,9 @@ public:
     // folder): the game runs without it.
     uint8_t lockUnavailable = 0;
     uint8_t mmxAvailable = 0;
+    ExitStatus startFailure = ExitStatus::kOk;
+    int32_t scriptErrorsShown = 0;
+    uint8_t stoppedBySignal = 0;
 
     // ---------------------------------------------------------------------
     // Main step and input state
@@ -401,7 +421,9 @@ private:
         counter = 0;
         return n;
     }
-    bool MountFileLayer();
+    // False with the failure's class and line when the data cannot be used.
+    bool MountFileLayer(ExitStatus& status, std::string& why);
+    std::string DescribeMountFailure(ExitStatus& status) const;
     bool TakeSingleInstanceLock();
     void RunSettingsResetPath();
     void SetUpTimers();

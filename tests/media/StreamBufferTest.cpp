@@ -4,6 +4,9 @@
 // replay hangs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "media/CDSStreamBuffer.h"
 #include "platform/Clock.h"
 #include "tests/media/SoundFixtures.h"
@@ -150,13 +153,31 @@ TEST(StreamBuffer, ReplayAfterANaturalEndStopsAgain) {
 TEST(StreamBuffer, ATickBeforePlaybackStartsDoesNotEndTheFeeder) {
     StreamRig r(false);
     ASSERT_TRUE(r.OpenRamp(kRate * 3));
-    ASSERT_TRUE(r.stream.Play(true));
-    r.stream.EmulateNotify();  // may fall while the feeder still fills half 0
+    // Ticks from another thread, as the timer's, while Play waits for the
+    // feeder to fill half 0 and start.
+    std::atomic<bool> ticking{true};
+    std::thread timer([&] {
+        while (ticking) r.stream.EmulateNotify();
+    });
+    const bool played = r.stream.Play(true);
+    ticking = false;
+    timer.join();
+    ASSERT_TRUE(played);
     ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
     r.stream.EmulateNotify();
     ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
     EXPECT_TRUE(r.stream.FeederRunning());
     r.Run(4, true);
+    ExpectLooped(r.Mixed(), r.source);
+    // Reopened while the timer keeps running: the ticks that report the new,
+    // silent buffer as stopped must not end the next feeder.
+    ASSERT_TRUE(r.OpenRamp(kRate * 3));
+    for (int i = 0; i < 3; ++i) r.stream.EmulateNotify();
+    ASSERT_TRUE(r.stream.Play(true));
+    ASSERT_TRUE(r.stream.WaitFeederIdle(5000));
+    EXPECT_TRUE(r.stream.FeederRunning());
+    r.rig.sink->TakeRecording();
+    r.Run(3, true);
     ExpectLooped(r.Mixed(), r.source);
 }
 

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 using test::ShellRig;
 
 const std::string kTool = std::string(QEN_BINARY_DIR) + "/qendemo";
+// Longer than any of the demo's transitions at its speeds.
+constexpr uint32_t kTransitionMs = 4000;
 
 // Builds the demo so that the rig's game folder holds the archive, or only
 // the loose "Top" tree.
@@ -51,8 +53,9 @@ protected:
     }
 };
 
-// "GameInit": the title waits for a mouse button, the second picture for a
-// button or a key, and then the game ends through the quit sequence.
+// "GameInit": the title waits for a mouse button, the transitions of
+// "DemoTransitions" for a button each, the second picture for a button or a
+// key, and then the game ends through the quit sequence.
 TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     const Ending e = GetParam();
     ShellRig rig;
@@ -69,6 +72,12 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(rig.backend().Frame().Width(), 800);
     EXPECT_EQ(rig.backend().Frame().Height(), 600);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // The music streams (looping) from the start; the click waits in system
+    // sound slot 1.
+    SoundUnit& sound = rig.form->sound;
+    EXPECT_TRUE(sound.IsSoundPlaying(2));
+    EXPECT_EQ(sound.musicStream.sourceKind, CDSoundBuffer::kOgg);
+    EXPECT_NE(sound.systemSounds[1].buffer, nullptr);
 
     // A key or a move does not end the title's wait; a click does.
     rig.backend().Inject(headless::MouseMove(300, 300));
@@ -76,8 +85,27 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_FALSE(rig.Run(500));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_FALSE(rig.Run(500));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave);  // the voice line
+    // "DemoTransitions": the second picture dissolves in, then the title
+    // comes back through the alpha fade pattern, each waiting for a click.
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // Back in "GameInit", the second picture and its emblem cross-fade in.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
+    // The click and the voice line came with the first click; the music
+    // goes on.
+    EXPECT_EQ(sound.effect3.sourceKind, CDSoundBuffer::kWave);
+    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave);
+    EXPECT_TRUE(sound.IsSoundPlaying(2));
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
     // The emblem in overlay 2, centred at three quarters of the width with its
     // bottom on the stage's; its 1-bit mask became the layer's opacities.
@@ -97,6 +125,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         rig.backend().Inject(headless::Click(300, 300));
     EXPECT_TRUE(rig.Run(500));
     EXPECT_EQ(rig.form->Tag, 1);
+    EXPECT_FALSE(sound.IsSoundPlaying(0)) << "the quit stops every sound";
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());
     EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";

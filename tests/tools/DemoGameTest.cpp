@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 7u);  // GameInit, DemoSound, the four menu scripts and the body script
+    EXPECT_EQ(scripts, 8u);  // GameInit, DemoSound, DemoTransitions, the four menu scripts and the body script
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -204,7 +204,8 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
         {22, 0, ""},  // DemoSound: the music
         {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
         {22, 0, ""},  // DemoSound: a click and the voice line
-        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
+        {22, 0, ""},  // DemoTransitions
+        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {156, 0, ""},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -369,7 +370,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    EXPECT_EQ(entries, 14u);  // seven scripts, two ".lag", a ".bmp" and its mask, three sounds
+    // Eight scripts, two ".lag", a ".bmp" and its mask, the dissolve list,
+    // an alpha fade pattern and three sounds.
+    EXPECT_EQ(entries, 17u);
 }
 
 // A fault in a source file stops the build with the file and line.
