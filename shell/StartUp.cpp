@@ -106,8 +106,16 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.systemHost = this;
     script.media = &sound;
     sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
+    script.message = this;
+    screenLayers = this;
     stageEffects = std::make_unique<StageEffects>(*this, script);
     script.effects = stageEffects.get();
+    stageEffects->window.tieLayoutShown = [this] {
+        if (layoutPending) layoutShown = layoutAutoShow;
+    };
+    stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
+    stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
+    stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
@@ -282,7 +290,6 @@ void TForm1::FormCreate() {
     sound.SetFiles(fileEng.get());
     // The part animations draw over the stage at the paint order's level;
     // a tick that changed something redraws the dirty rectangle.
-    screenLayers = &sound.animations.player;
     sound.animations.player.target = WorkBitmap.get();
     sound.animations.player.onRedraw = [this](const TRect& dirty) { RedrawAnimationRect(true, dirty); };
     if (!sound.Open(&app.GetBackend(), 44100)) {
