@@ -24,6 +24,7 @@ public:
         return animations.IsPlaying(script, id, dest);
     }
     void TickAnimation() override { animations.player.Tick(); }
+    bool AnimationPlaying() override { return animations.Playing(); }
     void ReleaseAllAnimations(QENScript&) override { animations.ReleaseAllAnimations(); }
     void AllocAnimationBuffer(QENScript& script) override { animations.AllocAnimationBuffer(script); }
 

@@ -49,8 +49,9 @@ public:
     CommandResult Command(QENScript& script, const CommandRecord& rec);
     CommandResult IsPlaying(QENScript& script, int32_t id, uint16_t dest);
     void ReleaseAllAnimations();
-    // Whether any slot may change on a tick.
-    bool Playing() const { return player.playing && player.AnySlotRunning(); }
+    // Whether a tick may change something: a slot runs, or a change waits
+    // for its redraw (and perhaps an end callback after it).
+    bool Playing() const { return (player.playing && player.AnySlotRunning()) || player.dirty; }
 
     // Slot, -1 for the id -1 (all), or -4 (after an error box when report).
     int FindAnimSlot(QENScript& script, int32_t id, bool report);

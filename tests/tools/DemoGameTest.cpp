@@ -374,7 +374,7 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
     }
     // Eleven scripts, two ".lag", four ".bmp" with their masks, the dissolve
     // list, an alpha fade pattern, three sounds and a part animation.
-    EXPECT_EQ(entries, 25u);
+    EXPECT_EQ(entries, 27u);
 }
 
 // A fault in a source file stops the build with the file and line.
