@@ -104,10 +104,10 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
-    script.media = &sound;
-    sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     script.message = this;
     screenLayers = this;
+    script.media = &sound;
+    sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageEffects = std::make_unique<StageEffects>(*this, script);
     script.effects = stageEffects.get();
     stageEffects->window.tieLayoutShown = [this] {
@@ -115,6 +115,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     };
     stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
     stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
+    stageEffects->window.bakeMessageWindow = [this] { BakeMessageWindow(true); };
     stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;

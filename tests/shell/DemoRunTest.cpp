@@ -88,7 +88,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
-    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave);  // the voice line
+    EXPECT_EQ(sound.effect3.sourceKind, CDSoundBuffer::kWave);  // the click
     // "DemoTransitions": the second picture dissolves in, then the title
     // comes back through the alpha fade pattern, each waiting for a click.
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
@@ -125,10 +125,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
-    // The click and the voice line came with the first click; the music
-    // goes on.
-    EXPECT_EQ(sound.effect3.sourceKind, CDSoundBuffer::kWave);
-    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave);
+    // The music goes on.
     EXPECT_TRUE(sound.IsSoundPlaying(2));
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
     // The emblem in overlay 2, centred at three quarters of the width with its
@@ -170,6 +167,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     };
     EXPECT_FALSE(next());
     EXPECT_EQ(f.namePlate.name, Utf8ToCp932Lossy("ミナ"));
+    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave) << "her voice line";
     EXPECT_TRUE(f.messageParts[11].visible);
     EXPECT_EQ(f.messageParts[11].currentFrame, 0);
     EXPECT_GE(f.messageMemo.lines.size(), 2u) << "the long line wraps";

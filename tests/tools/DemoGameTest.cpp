@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 11u);
+    EXPECT_EQ(scripts, 11u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoAnimation, DemoMessages, the four menu scripts and the body script
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -203,7 +203,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
     const std::vector<Command> want = {
         {22, 0, ""},  // DemoSound: the music
         {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
-        {22, 0, ""},  // DemoSound: a click and the voice line
+        {22, 0, ""},  // DemoSound: a click
         {22, 0, ""},  // DemoTransitions
         {22, 0, ""},  // DemoEffects
         {22, 0, ""},  // DemoAnimation
