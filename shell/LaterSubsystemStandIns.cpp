@@ -38,8 +38,6 @@ void TForm1::SetLogDropSize() {}
 // Sound (media/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
-
 // ---------------------------------------------------------------------------
 // Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------

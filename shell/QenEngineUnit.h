@@ -21,7 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
-#include "media/SoundUnit.h"
+#include "media/MediaUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -354,6 +354,12 @@ public:
     void PlaySystemSound(int slot);
     // The CD player's decision on a notice: true when it stopped (media/).
     bool CdAudioNotifyStops(uint32_t flags, uint32_t deviceId);
+    bool CdDefaultLoop() override;
+    void SetCdDefaultLoop(bool on) override;
+    // The part animations as a layer of the paint order (media/).
+    bool AnimationActive() override;
+    void TickAnimation() override;
+    void DrawAnimation(TBitmap& target, const TRect& rect) override;
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,
@@ -462,11 +468,10 @@ public:
     FileRefBytes faceplateFile{};
     std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
-    // The sound device and buffers (media/): the script engine's media
-    // service. CD audio and the part-animation player (media/) join after it;
-    // until then the script object's neutral services stand for them. The
-    // message stepper comes last.
-    SoundUnit sound;
+    // The sound device and buffers, CD audio and the part-animation player
+    // (media/): the script engine's media service, before the message
+    // stepper.
+    MediaUnit sound;
     MesStepAction OMesStepAction{*this};
 
     // ---------------------------------------------------------------------

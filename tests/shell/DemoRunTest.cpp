@@ -114,6 +114,14 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
         EXPECT_EQ(rig.backend().PixelAt(seen.x, seen.y), seen.pixel);
     }
+    // "DemoAnimation": the glowing orb plays over the title at its origin
+    // until a click.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(500));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_TRUE(rig.form->sound.animations.player.slots[0].running);
+    EXPECT_EQ(rig.backend().PixelAt(400, 300), 0xFFBF55u);  // the orb's centre
     // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
     // wave, each ending on its picture and waiting for a click.
     for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
