@@ -21,7 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
-#include "media/SoundUnit.h"
+#include "media/MediaUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -43,6 +43,7 @@
 namespace qen {
 
 class QENFileEng;
+class SaveData;
 class StageEffects;
 class QenFileScriptSource;
 
@@ -372,6 +373,12 @@ public:
     void PlaySystemSound(int slot);
     // The CD player's decision on a notice: true when it stopped (media/).
     bool CdAudioNotifyStops(uint32_t flags, uint32_t deviceId);
+    bool CdDefaultLoop() override;
+    void SetCdDefaultLoop(bool on) override;
+    // The part animations as a layer of the paint order (media/).
+    bool AnimationActive() override;
+    void TickAnimation() override;
+    void DrawAnimation(TBitmap& target, const TRect& rect) override;
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,
@@ -387,6 +394,13 @@ public:
     bool InitSaveData();
     void CreateSaveFilesWhenMissing(const std::string& savePath);
     void CreateVariableViewer();
+    // The saved state's answers to the system values (script/SaveData).
+    void IncrementAccessCount(const FileRefBytes& ref, std::string_view name) override;
+    int32_t GetReadCount(int32_t row, int32_t position) override;
+    void SetReadCount(int32_t row, int32_t position, int32_t count) override;
+    int32_t ReadFlagCounterWidth() override;
+    void LoadReadFlagBlock(int32_t row) override;
+    void FlushReadFlags() override;
     void BuildMainMenu();
     void RebuildMenus() override;
     void EnableMenus(bool on) override;
@@ -478,11 +492,10 @@ public:
     FileRefBytes faceplateFile{};
     std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
-    // The sound device and buffers (media/): the script engine's media
-    // service. CD audio and the part-animation player (media/) join after it;
-    // until then the script object's neutral services stand for them. The
-    // message stepper comes last.
-    SoundUnit sound;
+    // The sound device and buffers, CD audio and the part-animation player
+    // (media/): the script engine's media service, before the message
+    // stepper.
+    MediaUnit sound;
     MesStepAction OMesStepAction{*this};
 
     // ---------------------------------------------------------------------
@@ -493,6 +506,8 @@ public:
     std::unique_ptr<QenFileScriptSource> scriptSource;
     // The screen update, its transitions and the patterns they read.
     std::unique_ptr<StageEffects> stageEffects;
+    // The save folder's files: save file, snapshots, record files, user data.
+    std::unique_ptr<SaveData> saveData;
 
     // ---------------------------------------------------------------------
     // Start-up state
@@ -525,7 +540,6 @@ public:
     uint8_t layoutShown = 0;
     uint8_t layoutPending = 0;
     uint8_t layoutAutoShow = 1;
-    uint8_t layerMotionActive = 0;
     uint8_t streamLineActive = 0;
     uint8_t streamChanged = 0;
     int32_t leftClickCounter = 0;
@@ -578,6 +592,9 @@ private:
     void RunSettingsResetPath();
     void SetUpTimers();
     void RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder);
+    void InstallSaveData();
+    bool ReadTopFile(std::string_view name, std::vector<uint8_t>& out);
+    bool CaptureStage(TBitmap& thumbnail, bool areaAverage);
 };
 
 // The program-wide pointer to the one main window (null while none exists).
