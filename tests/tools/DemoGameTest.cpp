@@ -174,8 +174,8 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 12u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoAnimation, DemoShapes,
-                              // DemoMessages, the four menu scripts and the body script
+    EXPECT_EQ(scripts, 13u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoAnimation, DemoShapes,
+                              // DemoMessages, DemoTyping, the four menu scripts and the body script
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -374,9 +374,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Twelve scripts, two ".lag", four ".bmp" with their masks, the dissolve
+    // Thirteen scripts, two ".lag", four ".bmp" with their masks, the dissolve
     // list, an alpha fade pattern, three sounds and a part animation.
-    EXPECT_EQ(entries, 28u);
+    EXPECT_EQ(entries, 29u);
 }
 
 // A fault in a source file stops the build with the file and line.
