@@ -50,13 +50,40 @@ CommandResult SoundUnit::CmdSoundPlaying(QENScript&, int channel) { return IsSou
 
 CommandResult SoundUnit::CmdSoundFading(QENScript& script, int channel) { return IsSoundFading(script, channel) ? 3 : 0; }
 
-void SoundUnit::PlaySystemSound(int slot) {
-    if (slot < 1 || slot > 7) return;
-    CDSoundBuffer& b = systemSounds[size_t(slot)];
+namespace {
+
+// A short whole sound played again from its start.
+void Restart(CDSoundBuffer& b) {
     if (!b.buffer) return;
     b.buffer->Stop();
     b.buffer->SetCurrentPosition(0);
     b.buffer->Play(0, 0, 0);
+}
+
+}  // namespace
+
+void SoundUnit::PlaySystemSound(int slot) {
+    if (slot < 1 || slot > 7) return;
+    Restart(systemSounds[size_t(slot)]);
+}
+
+void SoundUnit::PlayTypingSound(QENScript& script, int judgement, int32_t typedLength) {
+    if (script.mutes[QENScript::kMuteSystem]) return;
+    if (judgement == 1) {
+        if (keyHitLoaded) Restart(keyHitSounds[twoKeyHitsLoaded ? size_t(typedLength & 1) : 0]);
+    } else if (judgement == 0) {
+        if (missLoaded) Restart(missSound);
+    } else if (slot0Loaded) {
+        Restart(systemSounds[0]);
+    }
+}
+
+void SoundUnit::ReleaseTypingSounds() {
+    for (CDSoundBuffer& b : keyHitSounds) b.ReleaseBuffer();
+    missSound.ReleaseBuffer();
+    if (slot0Loaded) systemSounds[0].ReleaseBuffer();
+    keyHitLoaded = twoKeyHitsLoaded = missLoaded = slot0Loaded = 0;
+    keyHitCount = 0;
 }
 
 }  // namespace qen

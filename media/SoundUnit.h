@@ -57,6 +57,8 @@ public:
     CommandResult CmdSetMute(QENScript& script, int muteClass, bool on) override;
     CommandResult CmdLoadSystemSound(QENScript& script, const CommandRecord& rec) override;
     CommandResult CmdLoadTypingSound(QENScript& script, int kind, uint32_t fileRef, std::string_view name) override;
+    void PlayTypingSound(QENScript& script, int judgement, int32_t typedLength) override;
+    void ReleaseTypingSounds() override;
     void ApplyChannelLevels(QENScript& script, int channel, int left, int right) override;
 
     bool IsSoundFading(QENScript& script, int channel);

@@ -89,9 +89,8 @@ char TForm1::JudgeTypingKey(char key) {
     if (key == '.' && !TypingExpectsFullStop(typing)) key = 0x08;
     const TypingKeyResult r =
         typing.kanaMode ? JudgeTypingKana(typing, TheKana(), key) : JudgeTypingPlain(typing, key);
-    if (r.judgement == kTypingMiss) script.media->PlayTypingSound(false, typing.typedLength);
-    if (r.judgement == kTypingHit) script.media->PlayTypingSound(true, typing.typedLength);
-    if (r.judgement == kTypingNoJudgement && r.passOn == 0) PlaySystemSound(0);
+    if (r.judgement != kTypingNoJudgement || r.passOn == 0)
+        script.media->PlayTypingSound(script, r.judgement, typing.typedLength);
     if (r.finishedAlternative >= 0) {
         typingMode = 0;
         FinishTyping(r.finishedAlternative);

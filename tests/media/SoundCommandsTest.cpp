@@ -377,3 +377,54 @@ TEST(SoundCommands, TheSaveLoaderRestartsASoundThroughTheService) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// The typing game's sounds: a key-hit pair taken in turn by the typed
+// length, the miss sound, the key sound of slot 0; silent when the system
+// sounds are muted, and gone once released.
+TEST(SoundCommands, TypingSoundsFollowTheJudgement) {
+    CommandRig c;
+    const uint32_t ref = 3;  // looked up by name in the game's sound folder
+    ASSERT_EQ(c.unit.CmdLoadTypingSound(c.s(), 0, ref, "click"), 0);
+    ASSERT_EQ(c.unit.CmdLoadTypingSound(c.s(), 0, ref, "se"), 0);
+    ASSERT_EQ(c.unit.CmdLoadTypingSound(c.s(), 1, ref, "se"), 0);
+    ASSERT_EQ(c.unit.CmdLoadTypingSound(c.s(), 2, ref, "click"), 0);
+    MediaServices& media = c.unit;
+    auto playing = [&] {
+        return std::array<bool, 4>{c.unit.keyHitSounds[0].IsPlaying(), c.unit.keyHitSounds[1].IsPlaying(),
+                                   c.unit.missSound.IsPlaying(), c.unit.systemSounds[0].IsPlaying()};
+    };
+    auto stopAll = [&] {
+        for (CDSoundBuffer* b : {&c.unit.keyHitSounds[0], &c.unit.keyHitSounds[1], &c.unit.missSound,
+                                 &c.unit.systemSounds[0]})
+            if (b->buffer) b->buffer->Stop();
+    };
+    struct Row { int judgement; int32_t typed; std::array<bool, 4> want; };
+    const Row rows[] = {
+        {1, 4, {true, false, false, false}},   // even length: the pair's first
+        {1, 5, {false, true, false, false}},   // odd: its second
+        {0, 5, {false, false, true, false}},   // a miss
+        {255, 5, {false, false, false, true}}, // no judgement: the key sound
+    };
+    for (const Row& r : rows) {
+        stopAll();
+        media.PlayTypingSound(c.s(), r.judgement, r.typed);
+        EXPECT_EQ(playing(), r.want) << "judgement " << r.judgement << " typed " << r.typed;
+    }
+    stopAll();
+    c.s().mutes[QENScript::kMuteSystem] = 1;
+    media.PlayTypingSound(c.s(), 0, 1);
+    EXPECT_EQ(playing(), (std::array<bool, 4>{})) << "muted";
+    c.s().mutes[QENScript::kMuteSystem] = 0;
+    media.ReleaseTypingSounds();
+    EXPECT_FALSE(c.unit.keyHitSounds[0].buffer);
+    EXPECT_FALSE(c.unit.missSound.buffer);
+    EXPECT_FALSE(c.unit.systemSounds[0].buffer);
+    media.PlayTypingSound(c.s(), 1, 0);  // nothing loaded: nothing happens
+    EXPECT_EQ(playing(), (std::array<bool, 4>{}));
+}
+
+}  // namespace
+}  // namespace qen
