@@ -249,7 +249,7 @@ void TForm1::FormMouseUp(TMouseButton button, TShiftState shift, int32_t /*x*/, 
     if (button == mbRight) {
         ++rightClickCounter;
         if (s.waitState == kWaitSeconds) return;
-        r = s.message->FindLayoutButton(rightClickButtonId);
+        r = s.layout->FindLayoutButton(rightClickButtonId);
         if (r == -1) {
             ToggleMessageWindowHidden();
             return;

@@ -42,7 +42,7 @@ constexpr int32_t A = kWaitTyping;
 using Row = std::array<int32_t, kStates.size()>;
 
 // The message window and the layout know a right-click button when asked to.
-class RightClickButton : public MessageServices {
+class RightClickButton : public LayoutServices {
 public:
     int32_t FindLayoutButton(int32_t) override { return defined ? 0 : -1; }
     bool defined = false;
@@ -55,11 +55,11 @@ struct TableRig {
         rig.WriteGame(game);
         rig.Start();
         rig.Run(20);
-        neutral = f().script.message;
-        f().script.message = &messages;
+        neutral = f().script.layout;
+        f().script.layout = &messages;
     }
     ~TableRig() {
-        if (rig.form) rig.form->script.message = neutral;
+        if (rig.form) rig.form->script.layout = neutral;
     }
     TForm1& f() { return *rig.form; }
     int32_t Global(size_t n) { return f().script.globals()[n]; }
@@ -100,7 +100,7 @@ struct TableRig {
     ShellRig rig;
     FixtureGame game;
     RightClickButton messages;
-    MessageServices* neutral = nullptr;
+    LayoutServices* neutral = nullptr;
 };
 
 std::string Hex(int32_t state) {
