@@ -121,7 +121,8 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) {
         return layout->CmdFillAreaRect(*this, id, rect, rec.U8(3) == 1, alpha, colour, sub);
     }
     case 113:
-        return layout->CmdGlyph(*this, ShortOperand(rec, 6, rec.Bit(2, 0)), ShortOperand(rec, 4, rec.Bit(2, 1)),
+        // The frame is signed: a negative frame hides the button.
+        return layout->CmdGlyph(*this, ShortOperand(rec, 6, rec.Bit(2, 0)), SignedShort(rec, 4, rec.Bit(2, 1)),
                                  rec.Bit(2, 7), rec.U8(3));
     case 114: {
         const int32_t id = ShortOperand(rec, 4, rec.Bit(2, 0));

@@ -33,6 +33,7 @@
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
 #include "shell/SettingsIniSearch.h"
+#include "ui/LayoutLayer.h"
 
 namespace qen {
 
@@ -63,7 +64,12 @@ inline constexpr int kRomajiSlotCount = 29;
 inline constexpr size_t kRomajiSlotBytes = 8;
 using RomajiTable = std::array<std::array<char, kRomajiSlotBytes>, kRomajiSlotCount>;
 
-class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost, public StageSurfaces {
+class TForm1 : public WindowEvents,
+               public ShellServices,
+               public SystemValueHost,
+               public StageSurfaces,
+               public ScreenLayerServices,
+               public PictureSlotServices {
 public:
     // Runs the constructor's start-up steps on the command line as given;
     // splashDataFolder is the folder the splash window took from "/d" ("" when
@@ -210,6 +216,10 @@ public:
     bool HoverLayoutButton(int32_t index, bool on);
     int32_t LayoutButtonCount();
     ButtonRecord* LayoutButtons();
+    // The layout layer over the stage, and where its pictures go.
+    bool LayoutShown() override;
+    void DrawLayout(TBitmap& target, const TRect& clip) override;
+    bool StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask) override;
     char JudgeTypingKey(char key);
     void ApplyKanaSpellings();
     void PlaySystemSound(int slot);
@@ -309,6 +319,7 @@ public:
     std::array<std::array<uint8_t, 88>, 16> infoplateTextSlots{};
     std::string namePlateText;
     std::array<ButtonRecord, 7> logButtons{};
+    LayoutLayer layoutLayer{*this};
     // The sound device and buffers, CD audio, the part-animation player
     // (media/) and the message stepper (ui/) join here in this order; until
     // then the script object's media and message services stand for them.

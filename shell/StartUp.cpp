@@ -87,6 +87,9 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.layout = &layoutLayer;
+    screenLayers = this;
+    pictureSlots = this;
     stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
     script.effects = stageUpdate.get();
     const ScreenInfo screen = app.GetBackend().Screen();
