@@ -39,6 +39,9 @@ void TForm1::ComposeNewStage() {
 }
 
 bool TForm1::UpdateStage(uint32_t code) {
+    // A layout built since the last update shows (or, with auto-show off,
+    // hides) with this one.
+    if (layoutPending) layoutShown = layoutAutoShow;
     ComposeNewStage();
     if (code != kComposeOnly) DispImagePaint();
     if (NewStage && BaseStage) {

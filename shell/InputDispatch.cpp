@@ -353,10 +353,11 @@ void TForm1::FormMouseMove(TShiftState shift, int32_t x, int32_t y) {
     UpdateButtonHover(x, y);
     if (layoutShown) {
         const int32_t h = HitTestButtons(x, y, LayoutButtons(), LayoutButtonCount());
-        if (hoveredLayoutButton != -1 && hoveredLayoutButton != h) {
-            HoverLayoutButton(hoveredLayoutButton, false);
-            if (hoveredLayoutButton < LayoutButtonCount())
-                RedrawRect(0, LayoutButtons()[hoveredLayoutButton].destination);
+        // Un-hovering clears the hovered index: redraw by the index it had.
+        const int32_t old = hoveredLayoutButton;
+        if (old != -1 && old != h) {
+            HoverLayoutButton(old, false);
+            if (old < LayoutButtonCount()) RedrawRect(0, LayoutButtons()[old].destination);
         }
         if (h != -1 && HoverLayoutButton(h, true)) RedrawRect(0, LayoutButtons()[h].destination);
         hoveredLayoutButton = h;
