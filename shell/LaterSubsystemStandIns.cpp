@@ -34,10 +34,6 @@ void TForm1::ShiftRect(TRect& rect, int32_t dx, int32_t dy) {
 }
 
 void TForm1::UpdateMuteButton(bool /*redraw*/) {}
-void TForm1::CloseChoiceWindow() { choiceWindowShown = 0; }
-void TForm1::UpdateChoiceHover(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
-int32_t TForm1::HitTestChoice(int32_t /*x*/, int32_t /*y*/) { return -1; }
-TRect TForm1::ChoiceWindowRect() { return Rect(120, 40, 520, 280); }
 char TForm1::JudgeTypingKey(char key) { return key; }
 void TForm1::ApplyKanaSpellings() {}
 void TForm1::SetLogDropSize() {}

@@ -33,6 +33,7 @@
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
 #include "shell/SettingsIniSearch.h"
+#include "ui/ChoiceWindow.h"
 #include "ui/LayoutLayer.h"
 
 namespace qen {
@@ -212,7 +213,11 @@ public:
     void CloseChoiceWindow();
     void UpdateChoiceHover(TShiftState shift, int32_t x, int32_t y);
     int32_t HitTestChoice(int32_t x, int32_t y);
-    TRect ChoiceWindowRect();
+    TRect ChoiceWindowRect() override;
+    // The choice window over the message window.
+    bool ChoiceWindowShown() override;
+    void DrawChoiceWindow(TBitmap& target) override;
+    bool ChoicePictureLoaded() override;
     bool HoverLayoutButton(int32_t index, bool on);
     int32_t LayoutButtonCount();
     ButtonRecord* LayoutButtons();
@@ -319,6 +324,7 @@ public:
     std::array<std::array<uint8_t, 88>, 16> infoplateTextSlots{};
     std::string namePlateText;
     std::array<ButtonRecord, 7> logButtons{};
+    ChoiceWindow choiceWindow{*this};
     LayoutLayer layoutLayer{*this};
     // The sound device and buffers, CD audio, the part-animation player
     // (media/) and the message stepper (ui/) join here in this order; until
@@ -372,16 +378,6 @@ public:
     int32_t hoveredLayoutButton = -1;
     int32_t rightClickButtonId = -1;
 
-    // The choice table: its rows, the selection and what was picked last.
-    struct ChoiceState {
-        static constexpr size_t kMaxItems = 8;
-        int32_t count = 0;
-        int32_t selected = -1;
-        std::array<uint8_t, kMaxItems> enabled{};
-        std::array<std::string, kMaxItems> texts;
-        std::string lastChosenText;
-        uint8_t clickSound = 0;
-    } choice;
 
     // ---------------------------------------------------------------------
     // Settings the store feeds

@@ -87,6 +87,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.choices = &choiceWindow;
     script.layout = &layoutLayer;
     screenLayers = this;
     pictureSlots = this;

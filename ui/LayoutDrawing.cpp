@@ -276,6 +276,7 @@ void TForm1::DrawLayout(TBitmap& target, const TRect& clip) { layoutLayer.Draw(t
 bool TForm1::StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask) {
     if (target >= kLayoutBackgroundTarget && target < kLayoutButtonTarget + kLayoutButtonLimit)
         return layoutLayer.StorePicture(target, picture, mask);
+    if (target == kChoiceChipTarget) return choiceWindow.StorePicture(picture, mask);
     return PictureSlotServices::StorePicture(target, std::move(picture), std::move(mask));
 }
 
