@@ -214,6 +214,9 @@ public:
     void UpdateChoiceHover(TShiftState shift, int32_t x, int32_t y);
     int32_t HitTestChoice(int32_t x, int32_t y);
     TRect ChoiceWindowRect() override;
+    // The message window counts as shown on screen (the choice window is
+    // drawn with it).
+    bool MessageWindowVisible() override { return messageWindowShown && !script.settings.messageWindowHidden; }
     // The choice window over the message window.
     bool ChoiceWindowShown() override;
     void DrawChoiceWindow(TBitmap& target) override;

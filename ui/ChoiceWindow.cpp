@@ -247,15 +247,16 @@ void ChoiceWindow::LayoutChoiceItems() {
         spacing = (area.Height() - ch) / (n - 1);
         const int32_t gap = st.pictureChoiceSpacing;
         if (gap < spacing - ch) {
-            spacing = ch + gap;
-            const int32_t total = spacing * n - gap;
+            // A negative gap can bring the rows' distance to nothing or
+            // less: the rows then lie a pixel apart (the hit test divides by
+            // the distance).
+            spacing = std::max(ch + gap, 1);
+            const int32_t total = spacing * (n - 1) + ch;
             top = placed(total);
             windowRect.Top = top;
             windowRect.Bottom = top + total;
         }
     }
-    // A negative gap can bring the rows' distance to nothing: the hit test
-    // divides by it.
     layout.itemPitch = std::max(spacing, 1);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t t = top + layout.itemPitch * i;
