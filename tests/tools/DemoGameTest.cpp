@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 6u);
+    EXPECT_EQ(scripts, 8u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,8 +201,10 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
+        {22, 0, ""},  // the title screen
         {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
+        {22, 0, ""},  // the choice
         {156, 0, ""},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -367,7 +369,8 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    EXPECT_EQ(entries, 10u);  // six scripts, two ".lag", a ".bmp" and its mask
+    // eight scripts, four ".lag", three ".bmp" and a mask
+    EXPECT_EQ(entries, 16u);
 }
 
 // A fault in a source file stops the build with the file and line.
