@@ -336,3 +336,89 @@ TEST(LayoutLayer, MouseHitTestsByKind) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// Counts the pixels of the colour in rows [top, bottom) of x in [left, right).
+int Count(UiGame& g, TColor colour, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+    int n = 0;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) n += g.Pixel(x, y) == colour;
+    return n;
+}
+
+TEST(LayoutCaptions, OwnTextLinesInkAndBackground) {
+    // Lines 18 pixels apart: "I", an empty line, "I"; red on blue.
+    const std::string init = Caption(1, 10, 10, 100, 54, kRed, kBlue) + "\ncaptiontext b:1 b:0 w:1 w:len | \"III\\n\\nIII\"\n" + kShow;
+    UiGame plain(init);
+    plain.rig.Run(100);
+    EXPECT_GT(Count(plain, kRed, 10, 110, 10, 28), 10) << "the first line";
+    EXPECT_EQ(Count(plain, kRed, 10, 110, 28, 46), 0) << "the empty line";
+    EXPECT_GT(Count(plain, kRed, 10, 110, 46, 64), 10) << "the third line";
+    const int all = 100 * 54;
+    EXPECT_EQ(Count(plain, kRed, 10, 110, 10, 64) + Count(plain, kBlue, 10, 110, 10, 64), all)
+        << "plain text paints only its two colours";
+    EXPECT_EQ(plain.Pixel(9, 9), 0u) << "nothing outside the caption";
+
+    UiGame smooth("let sys:0xE006 1\n" + init);
+    smooth.rig.Run(100);
+    const int pure = Count(smooth, kRed, 10, 110, 10, 64) + Count(smooth, kBlue, 10, 110, 10, 64);
+    EXPECT_LT(pure, all) << "anti-jagged text blends its edges";
+    EXPECT_EQ(Count(smooth, kRed, 10, 110, 28, 46) + Count(smooth, kBlue, 10, 110, 28, 46), 100 * 18);
+
+    UiGame clear(Caption(1, 10, 10, 100, 54, kRed, kRed) + "\ncaptiontext b:1 b:0 w:1 w:len | \"III\"\n" + kShow);
+    clear.rig.Run(100);
+    EXPECT_EQ(clear.Pixel(100, 60), 0u) << "equal colours: no background";
+    EXPECT_GT(Count(clear, kRed, 10, 110, 10, 28), 10);
+}
+
+TEST(LayoutCaptions, AlignmentTakesTheLeftmostLine) {
+    UiGame g("layoutcaption b:16 b:18 w:0 w:0 w:200 w:40 w:1 b:0x1F b:0 b:0 b:255 b:255 b:255 b:2\n"
+             "captiontext b:1 b:0 w:1 w:len | \"ab\\nabcdef\"\n" +
+             Caption(2, 0, 50, 200, 20, kWhite, kWhite) + "\ncaptionalign b:0 b:3 w:1 w:2\nlet g1 1\n"
+             "captionalign b:0 b:3 w:1 w:9\nlet g2 1");
+    g.rig.Run(50);
+    TFont f;
+    f.Name = g.f().CaptionFontNames[0];
+    f.SetSize(16 * 72 / 96);
+    const int32_t wide = TextExtent(f, "abcdef").cx;
+    const CaptionRecord& b = g.f().layoutLayer.tables.captions[1];
+    EXPECT_EQ(b.leftOffset, (200 - wide) / 2);
+    EXPECT_EQ(b.alignment, 0);
+    EXPECT_EQ(g.Global(1), 1);
+    EXPECT_EQ(g.Global(2), 0) << "an unknown caption ends the game";
+    ASSERT_EQ(g.Boxes().size(), 1u);
+    EXPECT_EQ(g.Boxes()[0], kAlignUnknownCaptionText);
+}
+
+TEST(LayoutCaptions, FontSlotFaces) {
+    UiGame g("let g1 7\ncaptionfont b:0 b:0 v:g1 b:2 b:len | \"No Such Face At All\"\n"
+             "captionfont b:0 b:0 v:g2 b:4 b:len | \"x\"\nlet g3 1");
+    g.rig.Run(50);
+    EXPECT_EQ(g.Global(1), 0) << "not found";
+    EXPECT_EQ(g.f().layoutLayer.captionFonts[2].Name, g.f().CaptionFontNames[2]) << "back to the slot's own face";
+    EXPECT_EQ(g.Global(3), 0);
+    ASSERT_EQ(g.Boxes().size(), 1u);
+    EXPECT_EQ(g.Boxes()[0], kBadCaptionFontText);
+}
+
+TEST(LayoutPointer, TravelAndWarp) {
+    UiGame g("mousetravel b:0 b:0 w:0 w:0\nmousetravel b:1 b:0 w:0 v:g1\nmousetravel b:2 b:0 w:0 v:g2\n"
+             "mousetravel b:3 b:0 w:0 v:g3\n"
+             "mouse b:224 b:3 w:700 w:-5\nmouse b:1 b:0 v:g4 v:g5\n"
+             "mouse b:224 b:3 w:20 w:30\nmouse b:224 b:0x80 w:0 w:0\nmouse b:1 b:0 v:g6 v:g7\nmouse b:192 b:0 v:g8");
+    g.rig.backend().WarpCursor(TPoint{3, 4});
+    g.rig.Run(50);
+    EXPECT_EQ(g.Global(1), 500) << "from (0, 0), the first sample";
+    EXPECT_EQ(g.Global(2), 300);
+    EXPECT_EQ(g.Global(3), 400);
+    EXPECT_EQ(g.Global(4), 639) << "the warp stays within the window";
+    EXPECT_EQ(g.Global(5), 0);
+    EXPECT_EQ(g.Global(6), 20) << "the last warp position again";
+    EXPECT_EQ(g.Global(7), 30);
+    EXPECT_EQ(g.Global(8), 0) << "no button down";
+}
+
+}  // namespace
+}  // namespace qen
