@@ -44,6 +44,27 @@ void DoubleForThumbnails(TBitmap& picture) {
     picture.Canvas()->CopyRect(Rect(0, h, w, 2 * h), *copy.Canvas(), Rect(0, 0, w, h));
 }
 
+// The picture did not load: in material-check mode its name is reported and
+// the script goes on (the item keeps no picture), else the error box.
+CommandResult PictureMissing(QENScript& s, const std::string& name, const char* error) {
+    if (s.shell->MaterialCheckMode()) {
+        s.shell->ReportMissingMaterial(s, name, kGraphKind);
+        return 0;
+    }
+    ShowScriptError(s, error);
+    return 3;
+}
+
+// A new item's slot, counted before anything is loaded into it; -1 after the
+// error box when the table is full.
+int32_t TakeSlot(QENScript& s, int16_t& count, int limit, const char* fullText) {
+    if (count >= limit) {
+        ShowScriptError(s, fullText);
+        return -1;
+    }
+    return count++;
+}
+
 }  // namespace
 
 // A layout button shows frame n: negative hides it (the frame number stays),
@@ -108,12 +129,7 @@ CommandResult LayoutLayer::CmdLayoutBackground(QENScript& s, const CommandRecord
     tables.background.reset();
     if (!s.LoadPictureKeyed(ref, kept, 0, kLayoutBackgroundTarget, nullptr, nullptr)) {
         tables.background.reset();
-        if (s.shell->MaterialCheckMode()) {
-            s.shell->ReportMissingMaterial(s, kept, kGraphKind);
-            return 0;
-        }
-        ShowScriptError(s, kLayoutBackgroundFailedText);
-        return 3;
+        return PictureMissing(s, kept, kLayoutBackgroundFailedText);
     }
     tables.backgroundPresent = 1;
     tables.backgroundLevel = uint8_t(tables.level);
@@ -133,23 +149,13 @@ CommandResult LayoutLayer::CmdLayoutPart(QENScript& s, const CommandRecord& rec)
     if (slot >= 0) {
         tables.parts[size_t(slot)].picture.reset();
         tables.parts[size_t(slot)].mask.reset();
-    } else {
-        if (tables.partCount >= kLayoutPartLimit) {
-            ShowScriptError(s, kLayoutPartsFullText);
-            return 3;
-        }
-        slot = tables.partCount++;
+    } else if ((slot = TakeSlot(s, tables.partCount, kLayoutPartLimit, kLayoutPartsFullText)) < 0) {
+        return 3;
     }
     FileRefBytes ref = RefAt(rec, 12);
     int32_t w = 0, h = 0;
-    if (!s.LoadPictureKeyed(ref, kept, rec.U32(16), kLayoutPartTarget + slot, &w, &h)) {
-        if (s.shell->MaterialCheckMode()) {
-            s.shell->ReportMissingMaterial(s, kept, kGraphKind);
-            return 0;
-        }
-        ShowScriptError(s, kLayoutPartsFailedText);
-        return 3;
-    }
+    if (!s.LoadPictureKeyed(ref, kept, rec.U32(16), kLayoutPartTarget + slot, &w, &h))
+        return PictureMissing(s, kept, kLayoutPartsFailedText);
     PartRecord& p = tables.parts[size_t(slot)];
     p.id = uint16_t(id);
     p.visible = 1;
@@ -173,13 +179,7 @@ CommandResult LayoutLayer::CmdLayoutButton(QENScript& s, const CommandRecord& re
     const int32_t x = s.SignedShort(rec, 10, flags & 2);
     const int32_t y = s.SignedShort(rec, 12, flags & 4);
     int32_t slot = tables.FindButton(id);
-    if (slot < 0) {
-        if (tables.buttonCount >= kLayoutButtonLimit) {
-            ShowScriptError(s, kLayoutButtonFullText);
-            return 3;
-        }
-        slot = tables.buttonCount++;
-    }
+    if (slot < 0 && (slot = TakeSlot(s, tables.buttonCount, kLayoutButtonLimit, kLayoutButtonFullText)) < 0) return 3;
     ButtonRecord& b = tables.buttons[size_t(slot)];
     b = {};
     tables.buttonPictures[size_t(slot)] = {};
@@ -197,14 +197,8 @@ CommandResult LayoutLayer::CmdLayoutButton(QENScript& s, const CommandRecord& re
     b.pressOffset = TPoint{1, 1};
     FileRefBytes ref = RefAt(rec, 16);
     int32_t w = 0, h = 0;
-    if (!s.LoadPictureKeyed(ref, kept, rec.U32(4), kLayoutButtonTarget + slot, &w, &h)) {
-        if (s.shell->MaterialCheckMode()) {
-            s.shell->ReportMissingMaterial(s, kept, kGraphKind);
-            return 0;
-        }
-        ShowScriptError(s, kLayoutButtonFailedText);
-        return 3;
-    }
+    if (!s.LoadPictureKeyed(ref, kept, rec.U32(4), kLayoutButtonTarget + slot, &w, &h))
+        return PictureMissing(s, kept, kLayoutButtonFailedText);
     b.frameWidth = b.framesSideBySide ? w / frames : w;
     b.frameHeight = b.framesSideBySide ? h : h / frames;
     b.clickable = 1;
@@ -232,13 +226,7 @@ CommandResult LayoutLayer::CmdLayoutCaption(QENScript& s, const CommandRecord& r
         return 3;
     }
     int32_t slot = tables.FindCaption(id);
-    if (slot < 0) {
-        if (tables.captionCount >= kLayoutCaptionLimit) {
-            ShowScriptError(s, kLayoutCaptionFullText);
-            return 3;
-        }
-        slot = tables.captionCount++;
-    }
+    if (slot < 0 && (slot = TakeSlot(s, tables.captionCount, kLayoutCaptionLimit, kLayoutCaptionFullText)) < 0) return 3;
     CaptionRecord& c = tables.captions[size_t(slot)];
     c.id = uint16_t(id);
     c.visible = 1;
@@ -267,13 +255,7 @@ CommandResult LayoutLayer::CmdLayoutFillArea(QENScript& s, const CommandRecord& 
     const int32_t w = s.SignedShort(rec, 12, flags & 8);
     const int32_t h = s.SignedShort(rec, 14, flags & 16);
     int32_t slot = tables.FindFillArea(id);
-    if (slot < 0) {
-        if (tables.fillAreaCount >= kLayoutFillAreaLimit) {
-            ShowScriptError(s, kLayoutFillAreaFullText);
-            return 3;
-        }
-        slot = tables.fillAreaCount++;
-    }
+    if (slot < 0 && (slot = TakeSlot(s, tables.fillAreaCount, kLayoutFillAreaLimit, kLayoutFillAreaFullText)) < 0) return 3;
     FillAreaRecord& f = tables.fillAreas[size_t(slot)];
     f = {};
     f.id = uint16_t(id);
