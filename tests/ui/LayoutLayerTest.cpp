@@ -422,3 +422,51 @@ TEST(LayoutPointer, TravelAndWarp) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// The typing game's texts as a bound caption asks for them.
+class FixedTypingTexts : public TypingTextSource {
+public:
+    std::string CaptionText(int kind, int alternative, bool) override {
+        return kind == 2 && alternative == 1 ? "III" : "";
+    }
+    std::vector<std::string> written;
+    void SetCaptionText(int kind, int alternative, std::string_view text) override {
+        written.push_back(std::to_string(kind) + " " + std::to_string(alternative) + " " + std::string(text));
+    }
+};
+
+// The leftmost column with the colour in rows [top, bottom), -1 when none.
+int32_t FirstInk(UiGame& g, TColor colour, int32_t top, int32_t bottom) {
+    for (int32_t x = 0; x < 640; ++x)
+        for (int32_t y = top; y < bottom; ++y)
+            if (g.Pixel(x, y) == colour) return x;
+    return -1;
+}
+
+TEST(LayoutCaptions, LeftOffsetMovesOnlyBoundText) {
+    FixedTypingTexts typing;  // outlives the window that points at it
+    UiGame g(Caption(1, 10, 10, 200, 20, kRed, kRed) + "\n" + Caption(2, 10, 40, 200, 20, kRed, kRed) +
+             "\ncaptiontext b:1 b:0 w:2 w:len | \"III\"\n" + kShow);
+    LayoutLayer& l = g.f().layoutLayer;
+    l.typing = &typing;
+    g.rig.Run(50);
+    CaptionRecord& bound = l.tables.captions[0];
+    bound.binding = 0x12;  // kind 2 (romaji), alternative 1
+    bound.leftOffset = 30;
+    l.tables.captions[1].leftOffset = 30;
+    g.f().RedrawRect(0, Rect(0, 0, 640, 480));
+    const int32_t boundInk = FirstInk(g, kRed, 10, 30), ownInk = FirstInk(g, kRed, 40, 60);
+    ASSERT_GE(ownInk, 10);
+    EXPECT_LT(ownInk, 10 + 30) << "own text starts at the caption's left edge";
+    EXPECT_EQ(boundInk - ownInk, 30) << "bound text starts at the left offset";
+
+    // A caption text for a bound caption reaches the typing state too.
+    l.CmdCaptionText(g.f().script, 1, "abc", CommandRecord{});
+    EXPECT_EQ(typing.written, std::vector<std::string>{"2 1 abc"});
+}
+
+}  // namespace
+}  // namespace qen
