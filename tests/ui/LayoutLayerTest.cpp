@@ -303,7 +303,7 @@ TEST(LayoutLayer, ButtonPollEndsAfterOneStepWithoutAClick) {
 }
 
 TEST(LayoutLayer, ButtonWaitEndsOnAReleaseOverTheButton) {
-    UiGame g(Button(4, 100, 100, 2, "twin") + "\n" + kShow + "\nwait b:2 b:0 w:0 v:g1\nlet g2 1", Pictures());
+    UiGame g(Button(4, 100, 100, 2, "twin") + "\n" + kShow + "\nwait button g1\nlet g2 1", Pictures());
     g.rig.Run(100);
     EXPECT_EQ(g.f().script.waitState, kWaitLayoutButton);
     g.Send({headless::MouseDown(110, 110), headless::MouseMove(300, 300), headless::MouseUp(300, 300)});
