@@ -14,8 +14,6 @@
 
 namespace qen {
 
-bool ShowButtonFrame(ButtonRecord& b, int32_t n);
-
 namespace {
 
 bool Holds(const TRect& r, int32_t x, int32_t y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }

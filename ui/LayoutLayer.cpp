@@ -67,8 +67,6 @@ int32_t TakeSlot(QENScript& s, int16_t& count, int limit, const char* fullText) 
 
 }  // namespace
 
-// A layout button shows frame n: negative hides it (the frame number stays),
-// a frame past the last changes nothing.
 bool ShowButtonFrame(ButtonRecord& b, int32_t n) {
     if (!b.picture || n >= b.frameCount) return false;
     if (n < 0) {
