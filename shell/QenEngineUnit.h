@@ -32,6 +32,7 @@
 #include "shell/ButtonRecord.h"
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
+#include "shell/ExitStatus.h"
 #include "shell/SettingsIniSearch.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/LayoutLayer.h"
@@ -93,11 +94,29 @@ public:
     void CloseAfterFailedStart(const char* journalLine);
     // Starts the first script "GameInit" as a jump; false when it does not load.
     bool StartGameInit();
+    // A failed start: the first one names the exit status; the line (UTF-8,
+    // what a person needs beside the box: file, name, why) goes to stderr
+    // and, when the journal is on, into it.
+    void NoteStartFailure(ExitStatus status, const std::string& line);
+    // Every script error box also reports its text with the script and the
+    // command offset, on stderr and in the journal.
+    void ReportScriptError(QENScript& script, std::string_view cp932Text) override;
+    // What the program entry returns: the first start failure, else a script
+    // error if the game showed one, else success.
+    ExitStatus FinalExitStatus() const;
+    // SIGTERM, SIGINT or SIGHUP: a started game quits as at any quit (its
+    // settings written), without asking; a refused or unstarted one closes.
+    void QuitOnSignal();
 
     // ---------------------------------------------------------------------
     // Main step and timers (shell/)
     // ---------------------------------------------------------------------
     void AppIdle(bool& done);
+    void AppIdleStep(bool& done);
+    // Whether anything changes without input: the click-wait icon, a part
+    // animation, a sound fade, the stream line, a layer motion, typing.
+    bool MovesByItself();
+    void QuietenAnimationBeat(bool done);
     void StepClickWaitIcon();
     void AnimTimerTimer();
     void WaitTimerTimer();
@@ -359,6 +378,9 @@ public:
     // folder): the game runs without it.
     uint8_t lockUnavailable = 0;
     uint8_t mmxAvailable = 0;
+    ExitStatus startFailure = ExitStatus::kOk;
+    int32_t scriptErrorsShown = 0;
+    uint8_t stoppedBySignal = 0;
 
     // ---------------------------------------------------------------------
     // Main step and input state
@@ -406,7 +428,9 @@ private:
         counter = 0;
         return n;
     }
-    bool MountFileLayer();
+    // False with the failure's class and line when the data cannot be used.
+    bool MountFileLayer(ExitStatus& status, std::string& why);
+    std::string DescribeMountFailure(ExitStatus& status) const;
     bool TakeSingleInstanceLock();
     void RunSettingsResetPath();
     void SetUpTimers();

@@ -52,6 +52,8 @@ public:
 
     bool Init() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The engine's own handlers take the quit signals (QuitSignals).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_Log("video: %s", SDL_GetError());
             return false;
