@@ -6,6 +6,7 @@ namespace qen {
 
 // The quit sequence: without the windows and the save data, the game only ends.
 void QENScript::EndGame() {
+    layout->ClearPendingLayout();
     waitState = 2;
     shell->QuitGame();
 }

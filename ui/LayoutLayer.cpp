@@ -283,6 +283,10 @@ void LayoutLayer::ClearAll() {
     form_.layoutAutoShow = 1;
 }
 
+void LayoutLayer::ClearPendingLayout() {
+    if (form_.layoutPending) ClearAll();
+}
+
 void LayoutLayer::ResetWhenEmpty() {
     if (!tables.Empty()) return;
     tables.Reset();

@@ -70,6 +70,7 @@ public:
     int32_t MouseTravelX() override;
     int32_t MouseTravelY() override;
     bool AnyLayoutButtonClickable() override { return tables.CountClickableButtons() > 0; }
+    void ClearPendingLayout() override;
 
     // Removes every item of at least this level (0: everything).
     void ClearLayoutLevel(QENScript& s, uint32_t level);

@@ -51,6 +51,9 @@ public:
     virtual int32_t MouseTravelY() { return 0; }
     // True when some layout button is visible and clickable.
     virtual bool AnyLayoutButtonClickable() { return false; }
+    // The end of the game and the load of a save slot: a layout built since
+    // the last stage update is cleared whole.
+    virtual void ClearPendingLayout() {}
 };
 
 }  // namespace qen

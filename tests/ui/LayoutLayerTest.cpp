@@ -198,6 +198,18 @@ TEST(LayoutLayer, RemovingTheLastItemResetsTheLayer) {
     EXPECT_EQ(g.f().layoutPending, 0);
 }
 
+TEST(LayoutLayer, GameEndClearsAPendingLayout) {
+    UiGame shown(Part(1, 0, 0, "red") + "\n" + kShow, Pictures());
+    shown.rig.Run(50);
+    shown.f().layoutPending = 0;  // as if shown long ago
+    shown.f().layoutLayer.ClearPendingLayout();
+    EXPECT_EQ(shown.f().layoutLayer.tables.partCount, 1) << "nothing pending: kept";
+    shown.f().layoutPending = 1;
+    shown.f().script.EndGame();
+    EXPECT_EQ(shown.f().layoutLayer.tables.partCount, 0);
+    EXPECT_EQ(shown.f().layoutShown, 0);
+}
+
 TEST(LayoutLayer, SecondPushKeepsTheBaseButtonsClickable) {
     UiGame g(Button(1, 0, 0, 2, "twin") + "\nlayoutlevel b:0 b:0\n" + Button(2, 100, 0, 2, "twin") +
                  "\nlayoutlevel b:0 b:0\n" + Button(3, 200, 0, 2, "twin") + "\nlayoutlevel b:1 b:0",
@@ -376,8 +388,7 @@ TEST(LayoutCaptions, OwnTextLinesInkAndBackground) {
 TEST(LayoutCaptions, AlignmentTakesTheLeftmostLine) {
     UiGame g("layoutcaption b:16 b:18 w:0 w:0 w:200 w:40 w:1 b:0x1F b:0 b:0 b:255 b:255 b:255 b:2\n"
              "captiontext b:1 b:0 w:1 w:len | \"ab\\nabcdef\"\n" +
-             Caption(2, 0, 50, 200, 20, kWhite, kWhite) + "\ncaptionalign b:0 b:3 w:1 w:2\nlet g1 1\n"
-             "captionalign b:0 b:3 w:1 w:9\nlet g2 1");
+             Caption(2, 0, 50, 200, 20, kWhite, kWhite) + "\ncaptionalign b:0 b:3 w:1 w:2\nlet g1 1");
     g.rig.Run(50);
     TFont f;
     f.Name = g.f().CaptionFontNames[0];
@@ -387,9 +398,12 @@ TEST(LayoutCaptions, AlignmentTakesTheLeftmostLine) {
     EXPECT_EQ(b.leftOffset, (200 - wide) / 2);
     EXPECT_EQ(b.alignment, 0);
     EXPECT_EQ(g.Global(1), 1);
-    EXPECT_EQ(g.Global(2), 0) << "an unknown caption ends the game";
-    ASSERT_EQ(g.Boxes().size(), 1u);
-    EXPECT_EQ(g.Boxes()[0], kAlignUnknownCaptionText);
+
+    UiGame unknown(Caption(1, 0, 0, 200, 20, kWhite, kWhite) + "\ncaptionalign b:0 b:3 w:1 w:9\nlet g2 1");
+    unknown.rig.Run(50);
+    EXPECT_EQ(unknown.Global(2), 0) << "an unknown caption ends the game";
+    ASSERT_EQ(unknown.Boxes().size(), 1u);
+    EXPECT_EQ(unknown.Boxes()[0], kAlignUnknownCaptionText);
 }
 
 TEST(LayoutCaptions, FontSlotFaces) {
