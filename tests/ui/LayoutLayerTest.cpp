@@ -43,6 +43,12 @@ std::string Caption(int id, int x, int y, int w, int h, TColor text, TColor back
 }
 std::string ClearById(int kind, int id) { return "layoutclear b:" + std::to_string(kind) + " b:0x81 w:0 w:" + std::to_string(id); }
 constexpr char kShow[] = "update b:0 b:0 w:0 b:0 b:0";
+// Eight choice rows.
+std::string Add8() {
+    std::string s;
+    for (int i = 0; i < 8; ++i) s += "choiceadd b:0 b:len | \"row\"\n";
+    return s;
+}
 
 std::map<std::string, std::vector<uint8_t>> Pictures() {
     return {{"red", SolidPicture(40, 40, {kRed})},
@@ -480,6 +486,34 @@ TEST(LayoutCaptions, LeftOffsetMovesOnlyBoundText) {
     // A caption text for a bound caption reaches the typing state too.
     l.CmdCaptionText(g.f().script, 1, "abc", CommandRecord{});
     EXPECT_EQ(typing.written, std::vector<std::string>{"2 1 abc"});
+}
+
+}  // namespace
+}  // namespace qen
+
+namespace qen {
+namespace {
+
+// Odd operands from a script: drawn, hit-tested and removed without a
+// fault (the sanitizers watch), and ids past 31,000 are never found again.
+TEST(LayoutLayer, OddOperandsStayInBounds) {
+    UiGame g(Part(40000, -30, -30, "red") + "\n" + Part(40000, 630, 470, "red") + "\n" +
+                 "layoutcaption b:16 b:0 w:5 w:5 w:300 w:300 w:1 b:0x1F b:0 b:0xFF b:255 b:0 b:0 b:2\n"
+                 "captiontext b:1 b:255 w:1 w:len | \"%d\\n%d\\n\\n\"\n" +
+                 "layoutcaption b:200 b:250 w:-50 w:-50 w:-10 w:-10 w:2 b:0x1F b:3\n" + Fill(3, 10, 10, -5, -5) +
+                 "\n" + FillRect(3, 2000, 2000, 1, 2, 3, 128) + "\n" + Button(4, 600, 460, 200, "twin") + "\n" +
+                 "glyph b:0x83 b:4 w:1000 w:4\nglyph b:0x83 b:4 w:-30000 w:4\n" + kShow +
+                 "\nmouse b:7 b:0 v:g1\nlayoutclear b:2 b:0x81 w:0 w:40000\n"
+                 "choicestyle b:1 b:0 w:0 b:0 b:0 b:0\n" + Add8() + "choiceshow v:g2",
+             Pictures());
+    g.rig.Run(100);
+    g.Send({headless::MouseMove(605, 465), headless::MouseMove(5, 5)});
+    const LayoutTables& t = g.f().layoutLayer.tables;
+    EXPECT_EQ(t.partCount, 2) << "an id past 31,000 makes a new part each time and is never found";
+    EXPECT_EQ(g.Global(1), -1);
+    EXPECT_TRUE(g.Boxes().empty());
+    EXPECT_EQ(g.f().script.waitState, kWaitChoice);
+    EXPECT_EQ(g.f().choiceWindow.HitTest(200, 200), -1) << "a zero row pitch hits nothing";
 }
 
 }  // namespace
