@@ -40,7 +40,7 @@
 namespace qen {
 
 class QENFileEng;
-class ImmediateStageUpdate;
+class StageEffects;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -245,6 +245,7 @@ public:
     ButtonRecord* LayoutButtons();
     // The layout layer over the stage, and where its pictures go.
     bool LayoutShown() override;
+    void TakePendingLayout() override;
     void DrawLayout(TBitmap& target, const TRect& clip) override;
     bool StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask) override;
     char JudgeTypingKey(char key);
@@ -297,11 +298,9 @@ public:
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
     // ---------------------------------------------------------------------
-    // Composes the stage into NewStage and shows it at once (code 2: compose
-    // only), then keeps it in BaseStage; every transition shows this way
-    // until the transitions exist.
+    // The screen update without a transition (code 0: show at once, 2:
+    // compose only), as the main step asks for it.
     bool UpdateStage(uint32_t code);
-    void ComposeNewStage();
     bool StepStreamLine(bool& changed, bool restarted);
     bool StreamLinePassedEnd();
     void RestartStreamLine();
@@ -358,8 +357,8 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
-    // The screen update the script engine calls until the transitions exist.
-    std::unique_ptr<ImmediateStageUpdate> stageUpdate;
+    // The screen update, its transitions and the patterns they read.
+    std::unique_ptr<StageEffects> stageEffects;
 
     // ---------------------------------------------------------------------
     // Start-up state

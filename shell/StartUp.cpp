@@ -9,13 +9,13 @@
 #include "data/Journal.h"
 #include "data/LzssCode.h"
 #include "data/QenFileReadUnit.h"
+#include "effects/StageEffects.h"
 #include "graphics/BlendTables.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/GameNameResolver.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegistryStore.h"
-#include "shell/ImmediateStageUpdate.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/QenFileScriptSource.h"
@@ -108,8 +108,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.layout = &layoutLayer;
     screenLayers = this;
     pictureSlots = this;
-    stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
-    script.effects = stageUpdate.get();
+    stageEffects = std::make_unique<StageEffects>(*this, script);
+    script.effects = stageEffects.get();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;

@@ -269,6 +269,9 @@ bool TForm1::HoverLayoutButton(int32_t index, bool on) { return layoutLayer.Hove
 int32_t TForm1::LayoutButtonCount() { return layoutLayer.tables.buttonCount; }
 ButtonRecord* TForm1::LayoutButtons() { return layoutLayer.tables.buttons.data(); }
 bool TForm1::LayoutShown() { return layoutShown != 0; }
+void TForm1::TakePendingLayout() {
+    if (layoutPending) layoutShown = layoutAutoShow;
+}
 void TForm1::DrawLayout(TBitmap& target, const TRect& clip) { layoutLayer.Draw(target, clip); }
 
 bool TForm1::StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask) {

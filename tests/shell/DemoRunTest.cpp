@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 using test::ShellRig;
 
 const std::string kTool = std::string(QEN_BINARY_DIR) + "/qendemo";
+// Longer than any of the demo's transitions at its speeds.
+constexpr uint32_t kTransitionMs = 4000;
 
 // Builds the demo so that the rig's game folder holds the archive, or only
 // the loose "Top" tree.
@@ -52,10 +54,10 @@ protected:
 };
 
 // "GameInit": the title screen of layout buttons waits for "start" (load
-// does nothing yet); the title picture waits for a mouse button, the second
-// picture for a button or a key; a choice of two picture rows leads to the
-// sea or the mountain; the next click ends the game through the quit
-// sequence.
+// does nothing yet); the title picture waits for a mouse button, the
+// transitions of "DemoTransitions" for a button each, the second picture for
+// a button or a key; a choice of two picture rows leads to the sea or the
+// mountain; the next click ends the game through the quit sequence.
 TEST_P(DemoRun, TitleScreenPicturesChoiceEnd) {
     const Ending e = GetParam();
     ShellRig rig;
@@ -101,7 +103,20 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceEnd) {
     EXPECT_FALSE(rig.Run(500));
     EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_FALSE(rig.Run(500));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    // "DemoTransitions": the second picture dissolves in, then the title
+    // comes back through the alpha fade pattern, each waiting for a click.
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // Back in "GameInit", the second picture and its emblem cross-fade in.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(f.script.waitState, kWaitAnyInput);
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
     // The emblem in overlay 2, centred at three quarters of the width with its

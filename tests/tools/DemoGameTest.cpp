@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 8u);
+    EXPECT_EQ(scripts, 9u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -202,8 +202,8 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
     }
     const std::vector<Command> want = {
         {22, 0, ""},  // the title screen
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
-        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""},
+        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {22, 0, ""},  // the choice
         {156, 0, ""},
     };
@@ -369,8 +369,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // eight scripts, four ".lag", three ".bmp" and a mask
-    EXPECT_EQ(entries, 16u);
+    // Nine scripts, four ".lag", three ".bmp" and a mask, the dissolve list
+    // and an alpha fade pattern.
+    EXPECT_EQ(entries, 19u);
 }
 
 // A fault in a source file stops the build with the file and line.
