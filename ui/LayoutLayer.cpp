@@ -55,6 +55,24 @@ CommandResult PictureMissing(QENScript& s, const std::string& name, const char* 
     return 3;
 }
 
+// What a part and a layout button start with: the inline picture name, the
+// id and the place (x and y follow the id), flagged by bits 0 to 2.
+struct PictureItemOperands {
+    std::string name;
+    int32_t id = 0, x = 0, y = 0;
+};
+
+bool ReadPictureItem(QENScript& s, const CommandRecord& rec, uint8_t flags, uint32_t nameLengthAt, uint32_t idAt,
+                     PictureItemOperands& out) {
+    std::string_view name;
+    if (!s.TakeInlineText(rec.U8(nameLengthAt), name)) return false;
+    out.name = name;
+    out.id = s.ShortOperand(rec, idAt, flags & 1);
+    out.x = s.SignedShort(rec, idAt + 2, flags & 2);
+    out.y = s.SignedShort(rec, idAt + 4, flags & 4);
+    return true;
+}
+
 // A new item's slot, counted before anything is loaded into it; -1 after the
 // error box when the table is full.
 int32_t TakeSlot(QENScript& s, int16_t& count, int limit, const char* fullText) {
@@ -137,12 +155,10 @@ CommandResult LayoutLayer::CmdLayoutBackground(QENScript& s, const CommandRecord
 
 CommandResult LayoutLayer::CmdLayoutPart(QENScript& s, const CommandRecord& rec) {
     const uint8_t flags = rec.U8(10);
-    std::string_view name;
-    if (!s.TakeInlineText(rec.U8(11), name)) return 3;
-    const std::string kept(name);
-    const int32_t id = s.ShortOperand(rec, 2, flags & 1);
-    const int32_t x = s.SignedShort(rec, 4, flags & 2);
-    const int32_t y = s.SignedShort(rec, 6, flags & 4);
+    PictureItemOperands op;
+    if (!ReadPictureItem(s, rec, flags, 11, 2, op)) return 3;
+    const std::string& kept = op.name;
+    const int32_t id = op.id, x = op.x, y = op.y;
     int32_t slot = tables.FindPart(id);
     if (slot >= 0) {
         tables.parts[size_t(slot)].picture.reset();
@@ -170,12 +186,10 @@ CommandResult LayoutLayer::CmdLayoutPart(QENScript& s, const CommandRecord& rec)
 
 CommandResult LayoutLayer::CmdLayoutButton(QENScript& s, const CommandRecord& rec) {
     const uint8_t flags = rec.U8(2);
-    std::string_view name;
-    if (!s.TakeInlineText(rec.U8(14), name)) return 3;
-    const std::string kept(name);
-    const int32_t id = s.ShortOperand(rec, 8, flags & 1);
-    const int32_t x = s.SignedShort(rec, 10, flags & 2);
-    const int32_t y = s.SignedShort(rec, 12, flags & 4);
+    PictureItemOperands op;
+    if (!ReadPictureItem(s, rec, flags, 14, 8, op)) return 3;
+    const std::string& kept = op.name;
+    const int32_t id = op.id, x = op.x, y = op.y;
     int32_t slot = tables.FindButton(id);
     if (slot < 0 && (slot = TakeSlot(s, tables.buttonCount, kLayoutButtonLimit, kLayoutButtonFullText)) < 0) return 3;
     ButtonRecord& b = tables.buttons[size_t(slot)];
