@@ -191,7 +191,8 @@ CommandResult LayoutLayer::CmdLayoutButton(QENScript& s, const CommandRecord& re
     const std::string& kept = op.name;
     const int32_t id = op.id, x = op.x, y = op.y;
     int32_t slot = tables.FindButton(id);
-    if (slot < 0 && (slot = TakeSlot(s, tables.buttonCount, kLayoutButtonLimit, kLayoutButtonFullText)) < 0) return 3;
+    if (slot < 0) slot = TakeSlot(s, tables.buttonCount, kLayoutButtonLimit, kLayoutButtonFullText);
+    if (slot < 0) return 3;
     ButtonRecord& b = tables.buttons[size_t(slot)];
     b = {};
     tables.buttonPictures[size_t(slot)] = {};
@@ -238,7 +239,8 @@ CommandResult LayoutLayer::CmdLayoutCaption(QENScript& s, const CommandRecord& r
         return 3;
     }
     int32_t slot = tables.FindCaption(id);
-    if (slot < 0 && (slot = TakeSlot(s, tables.captionCount, kLayoutCaptionLimit, kLayoutCaptionFullText)) < 0) return 3;
+    if (slot < 0) slot = TakeSlot(s, tables.captionCount, kLayoutCaptionLimit, kLayoutCaptionFullText);
+    if (slot < 0) return 3;
     CaptionRecord& c = tables.captions[size_t(slot)];
     c.id = uint16_t(id);
     c.visible = 1;
@@ -267,7 +269,8 @@ CommandResult LayoutLayer::CmdLayoutFillArea(QENScript& s, const CommandRecord& 
     const int32_t w = s.SignedShort(rec, 12, flags & 8);
     const int32_t h = s.SignedShort(rec, 14, flags & 16);
     int32_t slot = tables.FindFillArea(id);
-    if (slot < 0 && (slot = TakeSlot(s, tables.fillAreaCount, kLayoutFillAreaLimit, kLayoutFillAreaFullText)) < 0) return 3;
+    if (slot < 0) slot = TakeSlot(s, tables.fillAreaCount, kLayoutFillAreaLimit, kLayoutFillAreaFullText);
+    if (slot < 0) return 3;
     FillAreaRecord& f = tables.fillAreas[size_t(slot)];
     f = {};
     f.id = uint16_t(id);
