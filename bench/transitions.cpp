@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/BenchPictures.h"
+#include "bench/SilentEffects.h"
 #include "data/QenFileReadUnit.h"
 #include "effects/StageEffects.h"
 #include "graphics/BlendTables.h"
@@ -26,19 +27,7 @@ namespace qen {
 namespace {
 
 using bench::BM_Memcpy;
-
-class SilentEffects : public StageEffects {
-public:
-    using StageEffects::StageEffects;
-    int frames = 0;
-
-protected:
-    bool PresentFrame(bool, const TRect&, uint32_t, const TRect*) override {
-        ++frames;
-        return false;
-    }
-    void DispImagePaint() override {}
-};
+using bench::SilentEffects;
 
 // A stage of the size with random old and new pictures, the built-in dissolve
 // patterns and a loaded 16-frame alpha fade pattern.

@@ -16,13 +16,16 @@
 // Adding a transition class: a Run...Class function in
 // TransitionDispatcher.cpp and one line in RunTransition's switch.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
+#include "effects/StreamLine.h"
 #include "effects/TransitionTiming.h"
+#include "platform/TColor.h"
 #include "platform/TRect.h"
 #include "script/services/EffectServices.h"
 
@@ -72,6 +75,11 @@ void ShuffleIndices(std::span<uint16_t> indices, TransitionRandom& random);
 // bit first. Stops where out is full.
 void ExpandMaskFrame(std::span<const uint8_t> frame, std::span<uint8_t> out);
 
+// The colour (0x00BBGGRR) blended into targetRect of a 32-bit picture, each
+// pixel weighted by its byte of an 8-bit mask; both rectangles clipped.
+bool BlendColourThroughMask(TBitmap& target, const TRect& targetRect, const TBitmap& mask, const TRect& maskRect,
+                            TColor colour);
+
 class StageEffects : public EffectServices {
 public:
     StageEffects(StageSurfaces& stage, QENScript& script);
@@ -98,6 +106,79 @@ public:
     bool RandomBlockDissolve(const TransitionCall& call);
     // Wipe class 16 types 7 and above.
     bool DissolvePatternWipe(const TransitionCall& call, int direction, uint32_t pattern);
+
+    // ---------------------------------------------------------------------
+    // Wipes (class 16) and slides (class 24). Directions are 0 to 3; the
+    // dispatcher hands a two-phase code's variant without its phase bit.
+    // changedOnly: frames reach the stage only where the change mask (built
+    // by the dispatcher) marks a pixel that differs between the stages.
+    // ---------------------------------------------------------------------
+    bool LineWipe(const TransitionCall& call, int direction);
+    bool CheckerWipe(const TransitionCall& call, int direction);
+    bool CombWipe(const TransitionCall& call, int direction);
+    bool InterlaceWipe(const TransitionCall& call, int direction);
+    bool GradientWipe(const TransitionCall& call, int direction);
+    bool SoftEdgeWipe(const TransitionCall& call, int direction, bool changedOnly, bool wavy);
+    enum class SlideKind { Push, Cover, Uncover, StretchSquash, SlideSquash, StretchUncover };
+    bool Slide(const TransitionCall& call, SlideKind kind, int direction, bool changedOnly);
+    bool OverlaySlideIn(const TransitionCall& call, int direction, bool changedOnly, int overlay);
+    bool SplitSlide(const TransitionCall& call, int direction, bool changedOnly);
+    bool QuadSplitSlide(const TransitionCall& call, int direction, bool changedOnly);
+    enum class CombKind { Push, Cover, Uncover };
+    bool CombSlide(const TransitionCall& call, CombKind kind, int direction, bool overlayOnly, bool changedOnly);
+    // WipeMask over the screen: bit set where NewStage and OldStage agree.
+    // False (nothing built) when the screen does not fit the mask.
+    bool BuildChangeMask(const TRect& screen);
+
+    // ---------------------------------------------------------------------
+    // Tint fades (class 32), layer filters (op 50), stage commands (ops 61,
+    // 62), flash (op 67) and shake (op 68)
+    // ---------------------------------------------------------------------
+    bool TintFadeTransition(const TransitionCall& call);
+    CommandResult FillBackground(QENScript& s, int r, int g, int b) override;
+    CommandResult CmdColourFilter(QENScript& s, int preset, int layers, const CommandRecord* rec) override;
+    CommandResult CmdBlurLayers(QENScript& s, int kind, int layers) override;
+    void CmdRedrawStage(QENScript& s, int speed) override;
+    void CmdRedrawStageTwin(QENScript& s, int speed) override;
+    void CmdRepaintScreen(QENScript& s) override;
+    void CmdClearStageBlack(QENScript& s, int speed) override;
+    void CmdClearStageWhite(QENScript& s, int speed) override;
+    void CmdClearStageAtOnce(QENScript& s) override;
+    CommandResult CmdFlash(QENScript& s, int preset) override;
+    CommandResult CmdQuake(QENScript& s, int preset) override;
+    // colour: alpha in the top byte, 0x00BBGGRR below; hold in ms.
+    bool FlashScreen(uint32_t colour, uint32_t hold, int count);
+    // strength: amplitude in the low 16 bits, repeat count in the high 16.
+    bool ShakeScreen(uint32_t ms, uint32_t strength);
+    // ---------------------------------------------------------------------
+    // Stream lines (op 70), stepped by the main step, drawn by composition
+    // ---------------------------------------------------------------------
+    void AllocStreamLineBuffer(QENScript& s) override;
+    CommandResult CmdLoadStreamLine(QENScript& s, uint32_t fileRef, std::string_view name) override;
+    CommandResult CmdStreamLineOn(QENScript& s) override;
+    CommandResult CmdStreamLineOff(QENScript& s) override;
+    CommandResult ResetStreamLine(QENScript& s) override;
+    CommandResult CmdSetStreamLine(QENScript& s, const int32_t (&values)[8]) override;
+    CommandResult CmdSetStreamLineDirection(QENScript& s, int direction) override;
+    CommandResult CmdSetStreamLineStep(QENScript& s, int32_t step) override;
+    CommandResult CmdSetStreamLineSpeed(QENScript& s, int32_t speed) override;
+    CommandResult CmdSetStreamLineExtra(QENScript& s, int32_t extra) override;
+    CommandResult CmdSetStreamLineRect(QENScript& s, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    CommandResult CmdQueryStreamLine(QENScript& s, const CommandRecord& rec) override;
+    StreamLine& Stream() { return streamLine_; }
+
+    // Set while a saved game is replayed: the layer commands then record
+    // nothing again.
+    bool restoring = false;
+    // What the stage commands need of the main window; unset hooks do
+    // nothing (no message window, no layout layer, no animation).
+    struct WindowHooks {
+        std::function<void()> tieLayoutShown;  // the layout's shown flag := its auto-show copy
+        std::function<bool()> messageWindowShown;
+        std::function<void()> hideMessageWindow;
+        std::function<void()> bakeMessageWindow;  // into the stage, refreshing it
+        std::function<void(bool)> setStreamLineRunning;  // the main step steps it while set
+    } window;
 
     // ---------------------------------------------------------------------
     // Alpha fade patterns (op 71)
@@ -129,12 +210,20 @@ private:
     // The end of every transition: NewStage into BaseStage, shown at once.
     bool ShowNewStage(const TRect& screen);
     bool StageIs32Bit() const;
+    // A frame built in WorkBitmap (screen coordinates) into BaseStage over
+    // rect: through the change mask, or copied.
+    void DeliverFrame(const TRect& rect, bool changedOnly);
+    void ClearStage(QENScript& s, int speed, int shade);
 
     StageSurfaces& stage_;
     QENScript& script_;
     QENFileEng* files_ = nullptr;
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
+    StreamLine streamLine_;
+    void SetStreamLineRunning(bool on);
+    // The saved parameters into the header copy, then a new setup.
+    void ApplyStreamLineParams(QENScript& s);
 };
 
 }  // namespace qen

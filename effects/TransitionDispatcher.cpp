@@ -57,6 +57,7 @@ void StageEffects::ComposeStage(bool withLayout) {
         if (stage_.BackDestRect != stage_.BackSourceRect) FillOutside(stage, stage_.BackDestRect);
         CopyBackground(stage, *stage_.BackImage, stage_.BackDestRect, stage_.BackSourceRect);
     }
+    if (streamLine_.shown) streamLine_.Draw(stage);
     for (const auto& o : stage_.OverlaysInOrder()) {
         if (!o.picture || !o.mask || o.dest->IsEmpty()) continue;
         BlendThroughMask(stage, *o.dest, *o.picture, *o.source, *o.mask, *o.source);
@@ -71,7 +72,9 @@ void StageEffects::DrawLayoutInTransition() {
 
 bool StageEffects::UpdateStage(uint32_t code, uint32_t type, int speed, uint32_t colour, int mode) {
     if (!stage_.NewStage || !stage_.OldStage || !stage_.BaseStage || !stage_.WorkBitmap) return true;
-    stage_.screenLayers->TakePendingLayout();
+    // A layout built since the last update shows (or, with auto-show off,
+    // hides) with this one.
+    if (window.tieLayoutShown) window.tieLayoutShown();
     const TRect screen = stage_.DispClientRect();
     if (script_.settings.transitionsOff && code != kComposeOnlyCode) code = kShowAtOnceCode;
     // Two phases: first to a picture of the update's colour, then from it.
@@ -116,7 +119,7 @@ bool StageEffects::RunTransition(const TransitionCall& call) {
     case kBlendClass: return RunBlendClass(call);
     case kWipeClass: return RunWipeClass(call);
     case kSlideClass: return RunSlideClass(call);
-    case kTintClass: return ShowAtOnce();        // tint fades
+    case kTintClass: return TintFadeTransition(call);
     case kTileBreakClass: return ShowAtOnce();   // tile break
     default: return ShowAtOnce();
     }
@@ -143,17 +146,43 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
 
 bool StageEffects::RunWipeClass(const TransitionCall& call) {
     // Changed-pixels mode: the change mask is built before wipes and slides.
+    const bool changed = call.mode != 0 && BuildChangeMask(call.screen);
     if (call.type >= 7) return DissolvePatternWipe(call, call.variant, call.type & ~kDissolvePatternBits);
-    // 0 line, 1 gradient, 2 checker, 3 comb, 4 interlace, 5 soft-edge,
-    // 6 wavy-edge wipes.
-    return ShowAtOnce();
+    // Both phases of a two-phase code run in the one-phase direction.
+    const int direction = call.variant & 3;
+    switch (call.type) {
+    case 0: return LineWipe(call, direction);
+    case 1: return GradientWipe(call, direction);
+    case 2: return CheckerWipe(call, direction);
+    case 3: return CombWipe(call, direction);
+    case 4: return InterlaceWipe(call, direction);
+    case 5: return SoftEdgeWipe(call, direction, changed, false);
+    default: return SoftEdgeWipe(call, direction, changed, true);
+    }
 }
 
 bool StageEffects::RunSlideClass(const TransitionCall& call) {
     if (call.type > 15) return false;
-    // 0 to 6 slides and squashes, 7 and 8 splits, 9 to 14 comb slides, 3 and
-    // 15 the overlay slide-ins.
-    return ShowAtOnce();
+    const bool changed = call.mode != 0 && BuildChangeMask(call.screen);
+    const int direction = call.variant & 3;
+    switch (call.type) {
+    case 0: return Slide(call, SlideKind::Push, direction, changed);
+    case 1: return Slide(call, SlideKind::Cover, direction, changed);
+    case 2: return Slide(call, SlideKind::Uncover, direction, changed);
+    case 3: case 15: {
+        const bool result = OverlaySlideIn(call, direction, changed, call.type == 3 ? 1 : 2);
+        DispImagePaint();
+        return result;
+    }
+    case 4: return Slide(call, SlideKind::StretchSquash, direction, changed);
+    case 5: return Slide(call, SlideKind::SlideSquash, direction, changed);
+    case 6: return Slide(call, SlideKind::StretchUncover, direction, changed);
+    case 7: return SplitSlide(call, direction, changed);
+    case 8: return QuadSplitSlide(call, direction, changed);
+    case 9: case 10: return CombSlide(call, CombKind::Push, direction, call.type == 10, changed);
+    case 11: case 12: return CombSlide(call, CombKind::Cover, direction, call.type == 12, changed);
+    default: return CombSlide(call, CombKind::Uncover, direction, call.type == 14, changed);
+    }
 }
 
 bool StageEffects::ShowAtOnce() {

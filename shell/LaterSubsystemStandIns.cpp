@@ -13,27 +13,6 @@ namespace qen {
 // Message and interface windows (ui/)
 // ---------------------------------------------------------------------------
 
-int32_t TForm1::MessageStep() { return script.message->StepMessage(); }
-void TForm1::FinishPage(int /*redraw*/) {}
-void TForm1::HideClickWaitIcon(bool /*redraw*/) {}
-void TForm1::HideWaitIcons() { script.message->HideWaitIcons(); }
-
-bool TForm1::SetButtonFrame(ButtonRecord& button, int32_t frame) {
-    if (frame >= button.frameCount || frame < -1) return false;
-    button.currentFrame = frame;
-    return true;
-}
-
-void TForm1::UpdateButtonHover(int32_t /*x*/, int32_t /*y*/) {}
-
-bool TForm1::InButtonArea(int32_t /*x*/, int32_t /*y*/) { return true; }
-
-void TForm1::ShiftRect(TRect& rect, int32_t dx, int32_t dy) {
-    rect.Left += dx, rect.Right += dx;
-    rect.Top += dy, rect.Bottom += dy;
-}
-
-void TForm1::UpdateMuteButton(bool /*redraw*/) {}
 char TForm1::JudgeTypingKey(char key) { return key; }
 void TForm1::ApplyKanaSpellings() {}
 void TForm1::SetLogDropSize() {}
@@ -49,12 +28,6 @@ bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { ret
 // Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::StepStreamLine(bool& changed, bool /*restarted*/) {
-    changed = false;
-    return false;
-}
-bool TForm1::StreamLinePassedEnd() { return false; }
-void TForm1::RestartStreamLine() {}
 bool TForm1::StepLayerMotion(bool& changed) {
     changed = false;
     return false;

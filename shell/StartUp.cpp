@@ -104,12 +104,19 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
+    script.message = this;
     script.choices = &choiceWindow;
     script.layout = &layoutLayer;
     screenLayers = this;
     pictureSlots = this;
     stageEffects = std::make_unique<StageEffects>(*this, script);
     script.effects = stageEffects.get();
+    stageEffects->window.tieLayoutShown = [this] {
+        if (layoutPending) layoutShown = layoutAutoShow;
+    };
+    stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
+    stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
+    stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;

@@ -220,7 +220,7 @@ bool LayoutLayer::HoverButton(int32_t index, bool hovered) {
     const int32_t frame = b.currentFrame - b.currentFrame % b.segmentSize + (hovered ? 1 : 0);
     current = hovered ? index : -1;
     if (frame == b.currentFrame) return false;
-    return ShowButtonFrame(b, frame);
+    return form_.SetButtonFrame(b, frame);
 }
 
 bool LayoutLayer::AlignCaptionToCaption(QENScript& s, int32_t idA, int32_t idB) {
@@ -269,9 +269,6 @@ bool TForm1::HoverLayoutButton(int32_t index, bool on) { return layoutLayer.Hove
 int32_t TForm1::LayoutButtonCount() { return layoutLayer.tables.buttonCount; }
 ButtonRecord* TForm1::LayoutButtons() { return layoutLayer.tables.buttons.data(); }
 bool TForm1::LayoutShown() { return layoutShown != 0; }
-void TForm1::TakePendingLayout() {
-    if (layoutPending) layoutShown = layoutAutoShow;
-}
 void TForm1::DrawLayout(TBitmap& target, const TRect& clip) { layoutLayer.Draw(target, clip); }
 
 bool TForm1::StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask) {

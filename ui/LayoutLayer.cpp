@@ -85,24 +85,6 @@ int32_t TakeSlot(QENScript& s, int16_t& count, int limit, const char* fullText) 
 
 }  // namespace
 
-bool ShowButtonFrame(ButtonRecord& b, int32_t n) {
-    if (!b.picture || n >= b.frameCount) return false;
-    if (n < 0) {
-        b.visible = 0;
-        return true;
-    }
-    b.visible = 1;
-    b.currentFrame = n;
-    if (b.framesSideBySide) {
-        b.source.Left = n * b.frameWidth;
-        b.source.Right = b.source.Left + b.frameWidth;
-    } else {
-        b.source.Top = n * b.frameHeight;
-        b.source.Bottom = b.source.Top + b.frameHeight;
-    }
-    return true;
-}
-
 // The slots start at 16 pixels; a face left empty is the slot's own face.
 LayoutLayer::LayoutLayer(TForm1& form) : form_(form) {
     for (TFont& f : captionFonts) f.Height = -16;
@@ -538,7 +520,7 @@ CommandResult LayoutLayer::CmdGlyph(QENScript& s, int32_t id, int32_t frame, boo
     if (mode != 6) b.clickable = mode == 4 ? 1 : 0;
     if (b.thumbnailSlot == 1) return 0;
     const int32_t before = b.currentFrame;
-    ShowButtonFrame(b, frame);
+    form_.SetButtonFrame(b, frame);
     if (redraw && b.currentFrame != before) {
         form_.RedrawRect(0, b.destination);
         return 1;

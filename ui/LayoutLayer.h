@@ -25,11 +25,6 @@ inline constexpr int32_t kLayoutBackgroundTarget = 10000;
 inline constexpr int32_t kLayoutPartTarget = 11000;
 inline constexpr int32_t kLayoutButtonTarget = 12000;
 
-// A layout button shows frame n: a negative frame hides it (its frame number
-// stays), a frame past the last changes nothing; false then, or without a
-// picture.
-bool ShowButtonFrame(ButtonRecord& b, int32_t n);
-
 class LayoutLayer : public LayoutServices {
 public:
     explicit LayoutLayer(TForm1& form);

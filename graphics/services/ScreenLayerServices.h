@@ -30,9 +30,6 @@ public:
     virtual TRect ChoiceWindowRect() { return {}; }
     virtual void DrawChoiceWindow(TBitmap& /*target*/) {}
     virtual bool LayoutShown() { return false; }
-    // As every stage update begins: a layout built since the last one shows
-    // (or, with auto-show off, hides) with this one.
-    virtual void TakePendingLayout() {}
     virtual void DrawLayout(TBitmap& /*target*/, const TRect& /*clip*/) {}
 };
 

@@ -8,7 +8,7 @@
 #include "graphics/PatternFade.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "tests/effects/EffectsRig.h"
+#include "tests/effects/GameFolderRig.h"
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/PatternWriters.h"
 #include "tests/support/TempFolder.h"
@@ -41,43 +41,16 @@ TEST(AlphaFadeHeaderTest, HandLaidHeader) {
     EXPECT_EQ(CheckAlphaFadeHeader(h, 312, 8, 6, 284, head), nullptr);
 }
 
-class AfbRig : public test::EffectsRig {
+class AfbRig : public test::GameFolderRig {
 protected:
-    void SetUp() override {
-        test::EffectsRig::SetUp();
-        for (const char* f : {"game", "game/Top", "game/Top/pattern"}) root.MakeFolder(f);
-        config = SampleConfig();
-        config.stageWidth = 16;
-        config.stageHeight = 12;
-        std::array<uint8_t, kConfigBlockSize> stored{};
-        ASSERT_TRUE(WriteConfigBlock(config, FormatSettings{}, stored));
-        root.WriteFile("game/Top/Config.bin", std::string(stored.begin(), stored.end()));
-        script.configBlock = &config;
-        HeadlessBackend::Of(Application().GetBackend())->Boxes().Clear();
-    }
-    void Write(const std::string& name, const Bytes& bytes) {
-        root.WriteFile("game/Top/pattern/" + name, std::string(bytes.begin(), bytes.end()));
-        NoteFileSystemChange();
-    }
     // Mounts the game as it now is and makes the buffer for its largest pattern.
     void Prepare() {
-        files = std::make_unique<QENFileEng>(root / "game/Top");
-        ConfigBlock mounted;
-        ASSERT_TRUE(files->Mount(root / "game", mounted, kMountDefault));
-        effects.BuildDissolvePatterns(*files);
+        Mount();
         effects.AllocAlphaFadeBuffer(script);
     }
     CommandResult Load(const std::string& name) {
         return effects.CmdLoadAlphaFadePattern(script, resource_type::kFadePatterns, name);
     }
-    std::string LastBox() {
-        const auto& shown = HeadlessBackend::Of(Application().GetBackend())->Boxes().Shown();
-        return shown.empty() ? "" : shown.back().text;
-    }
-
-    test::TempFolder root;
-    ConfigBlock config;
-    std::unique_ptr<QENFileEng> files;
 };
 
 TEST_F(AfbRig, HostileFilesGetTheirMessageAndUnloadThePattern) {

@@ -15,17 +15,7 @@ using test::kOldTag;
 
 class BlendRig : public test::EffectsRig {
 protected:
-    TransitionCall Call(int steps, int ms) {
-        TransitionCall call;
-        call.transitionClass = kBlendClass;
-        call.screen = Screen();
-        call.timing = {steps, ms};
-        test::FillCoded(*stage.OldStage, kOldTag);
-        test::FillCoded(*stage.NewStage, kNewTag);
-        test::FillCoded(*stage.BaseStage, kOldTag);
-        effects.shown.clear();
-        return call;
-    }
+    TransitionCall Call(int steps, int ms) { return FreshCall(kBlendClass, steps, ms); }
     // Which picture each pixel of BaseStage shows: 'o', 'n' or '?'.
     std::string Which(int32_t y) {
         std::string s;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "effects/StageEffects.h"
@@ -40,6 +41,7 @@ public:
     int skipAtFrame = -1;  // the frame (index in shown) at which the player clicks
     uint32_t extraMsPerFrame = 0;  // a slow machine: each frame takes this long to show
     bool checksums = true;
+    std::function<void()> onFrame;  // runs as each frame is shown
 
 protected:
     bool PresentFrame(bool, const TRect& rect, uint32_t deadline, const TRect*) override {
@@ -51,6 +53,7 @@ protected:
         f.rect = rect;
         if (checksums) f.checksum = Checksum(*surfaces->BaseStage, rect);
         shown.push_back(f);
+        if (onFrame) onFrame();
         return int(shown.size()) - 1 == skipAtFrame;
     }
     void DispImagePaint() override {
@@ -100,6 +103,19 @@ protected:
         FillCoded(*stage.BackImage, kNewTag);  // the new background
     }
     TRect Screen() const { return stage.DispClientRect(); }
+    // A transition of the class over the screen, from the old coded picture
+    // (also what is shown) to the new one, nothing shown yet.
+    TransitionCall FreshCall(int transitionClass, int steps, int ms) {
+        TransitionCall call;
+        call.transitionClass = transitionClass;
+        call.screen = Screen();
+        call.timing = {steps, ms};
+        FillCoded(*stage.OldStage, kOldTag);
+        FillCoded(*stage.NewStage, kNewTag);
+        FillCoded(*stage.BaseStage, kOldTag);
+        effects.shown.clear();
+        return call;
+    }
     // The checksum of a picture of the tag over the screen.
     uint64_t CodedChecksum(uint8_t tag) {
         TBitmap b(Screen().Width(), Screen().Height(), pf32bit);

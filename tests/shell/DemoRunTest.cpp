@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/StageSurfaces.h"
+#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/VirtualKeys.h"
 #include "script/WaitCodes.h"
@@ -55,10 +56,12 @@ protected:
 
 // "GameInit": the title screen of layout buttons waits for "start" (load
 // does nothing yet); the title picture waits for a mouse button, the
-// transitions of "DemoTransitions" for a button each, the second picture for
-// a button or a key; a choice of two picture rows leads to the sea or the
-// mountain; the next click ends the game through the quit sequence.
-TEST_P(DemoRun, TitleScreenPicturesChoiceEnd) {
+// transitions of "DemoTransitions" and the effects of "DemoEffects" for a
+// button each, the second picture for a button or a key; a choice of two
+// picture rows leads to the sea or the mountain, which waits for a click;
+// then "DemoMessages" plays its messages, one click each, and the game ends
+// through the quit sequence.
+TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     const Ending e = GetParam();
     ShellRig rig;
     ASSERT_TRUE(BuildDemoInto(rig, e.packed));
@@ -114,6 +117,20 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceEnd) {
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // "DemoEffects": the second picture comes in through a line wipe, the
+    // title returns by a push slide, then the screen flashes and shakes and
+    // is left as it was.
+    struct Seen {
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    for (const Seen& seen : {Seen{10, 390, 0x3D6B4Fu}, Seen{560, 190, 0xF4E3B0u}, Seen{560, 190, 0xF4E3B0u}}) {
+        rig.backend().Inject(headless::Click(300, 300));
+        EXPECT_FALSE(rig.Run(kTransitionMs));
+        ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+        EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+        EXPECT_EQ(rig.backend().PixelAt(seen.x, seen.y), seen.pixel);
+    }
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
@@ -135,10 +152,10 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceEnd) {
         rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
     else
         rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_FALSE(rig.Run(500));
-
-    // The choice: two picture rows in the choice area (200, 160)-(600, 400),
-    // 56 high and 88 apart, centred: rows at 208 and 296.
+    // The choice, after its narration is typed: two picture rows in the
+    // choice area (200, 160)-(600, 400), 56 high and 88 apart, centred: rows
+    // at 208 and 296.
+    EXPECT_FALSE(rig.Run(4000));
     EXPECT_EQ(f.script.waitState, kWaitChoice);
     ASSERT_EQ(f.choiceWindow.count, 2);
     EXPECT_EQ(f.choiceWindow.layout.itemRects[1], Rect(200, 296, 600, 352));
@@ -149,16 +166,54 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceEnd) {
     } else {
         rig.backend().Inject(headless::Click(400, 320));
     }
-    EXPECT_FALSE(rig.Run(500));
+    EXPECT_FALSE(rig.Run(4000));
     EXPECT_EQ(f.script.globals()[2], 1) << "the second row";
     EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 550), 0x26452Fu);  // the mountain's foot
     EXPECT_EQ(rig.backend().PixelAt(10, 550), 0x26452Fu);
 
     rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_TRUE(rig.Run(500));
-    EXPECT_EQ(f.Tag, 1);
-    EXPECT_EQ(f.script.waitState, 2);
+
+    // "DemoMessages": the narration typed into the message window over the
+    // dawn, waiting for a click.
+    EXPECT_FALSE(rig.Run(4000));
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_TRUE(f.messageWindowShown);
+    EXPECT_EQ(f.messageMemo.lines.size(), 2u);
+    EXPECT_TRUE(f.namePlate.name.empty());
+    EXPECT_FALSE(f.messageParts[11].visible) << "no face without a name";
+    EXPECT_TRUE(f.messageParts[0].visible) << "the click-wait icon";
+    EXPECT_FALSE(f.messageParts[1].picture) << "the demo defines no text-progress icon";
+    EXPECT_EQ(f.messageWindow.textRect, Rect(236, 430, 736, 576));
+    EXPECT_EQ(rig.backend().PixelAt(44, 500), 0xC9A24Au) << "the window's gold frame";
+    // Mina speaks: her name on the plate, her face beside the text, and a
+    // line long enough to wrap.
+    auto next = [&] {
+        if (e.byKey) rig.backend().Inject(headless::KeyStroke(VK_RETURN));
+        else rig.backend().Inject(headless::Click(300, 300));
+        return rig.Run(6000);
+    };
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.namePlate.name, Utf8ToCp932Lossy("ミナ"));
+    EXPECT_TRUE(f.messageParts[11].visible);
+    EXPECT_EQ(f.messageParts[11].currentFrame, 0);
+    EXPECT_GE(f.messageMemo.lines.size(), 2u) << "the long line wraps";
+    // Five lines on a four-line page: the page wait shows the click-wait
+    // mark; the click after it scrolls the fifth line in.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitPage);
+    EXPECT_TRUE(f.messageParts[0].visible);
+    EXPECT_EQ(f.messageParts[11].currentFrame, 1) << "the smiling face";
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.messageMemo.lines.size(), 4u);
+    // Skip mode runs through two messages; the last one waits again.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.script.settings.skipMode, 0);
+    EXPECT_TRUE(next());
+    EXPECT_EQ(rig.form->Tag, 1);
+    EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());
     EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";
 }

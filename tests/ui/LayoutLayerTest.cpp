@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "script/WaitCodes.h"
-#include "tests/ui/UiRig.h"
+#include "tests/ui/UiGame.h"
 #include "ui/LayoutTexts.h"
 
 namespace qen {

@@ -1,58 +1,47 @@
 #pragma once
-// The real main window on a fixture game whose "GameInit" is the test's
-// script (followed by an idle loop) and whose pictures are solid-coloured
-// bitmaps, for the choice window and layout layer tests.
-#include <map>
+// The real main window, headless, on a game whose first script idles, with
+// the message window laid out for the message tests: an area of 400 x 30 at
+// (0, 0) with no insets and a line pitch of 10 (three lines a page), no
+// delays, skip mode off.
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/Cp932.h"
 #include "tests/shell/ShellRig.h"
-#include "tests/support/BmpWriter.h"
 
 namespace qen::test {
 
-// A 24-bit picture file of one colour (0x00BBGGRR); stripes of further
-// colours split it into equal frames from the left (or from the top).
-inline std::vector<uint8_t> SolidPicture(int32_t width, int32_t height, std::vector<TColor> frames,
-                                         bool stacked = false) {
-    TBitmap b;
-    b.SetPixelFormat(pf24bit);
-    b.SetSize(width, height);
-    const int32_t n = int32_t(frames.size());
-    for (int32_t i = 0; i < n; ++i) {
-        b.Canvas()->Brush.Color = frames[size_t(i)];
-        b.Canvas()->FillRect(stacked ? Rect(0, i * height / n, width, (i + 1) * height / n)
-                                     : Rect(i * width / n, 0, (i + 1) * width / n, height));
-    }
-    return WriteBmp(b);
-}
+inline std::string Sjis(std::string_view utf8) { return Utf8ToCp932Lossy(utf8); }
 
-struct UiGame {
-    // pictures: name (without ".bmp") -> picture, in the picture folder.
-    explicit UiGame(const std::string& init, const std::map<std::string, std::vector<uint8_t>>& pictures = {}) {
-        game.scripts["GameInit"] = init + "\n" + kIdleLoop;
+struct UiRig {
+    explicit UiRig(const std::string& init = kIdleLoop) {
+        game.scripts["GameInit"] = init;
+    }
+    // Writes the game and starts the window (before any script ran).
+    TForm1& Start() {
         rig.WriteGame(game);
-        rig.root().MakeFolder("game/Top/" + game.config.folderNames[2]);
-        for (const auto& [name, bytes] : pictures) {
-            rig.root().WriteFile("game/Top/" + game.config.folderNames[2] + "/" + name + ".bmp",
-                                 std::string(bytes.begin(), bytes.end()));
-        }
         rig.Start();
+        return *rig.form;
+    }
+    // Starts the game, lets its first script begin, and lays the window out.
+    TForm1& StartLaidOut() {
+        Start();
+        rig.Run(20);
+        TForm1& f = *rig.form;
+        f.messageWindowShown = 1;
+        f.messageWindow.area = Rect(0, 0, 400, 30);
+        f.LayoutMessageWindow();
+        f.messageWindow.linePitch = 10;
+        SystemSettings& set = f.script.settings;
+        set.typingDelay = set.scrollDelay = 0;
+        set.skipMode = 0;
+        set.skipPageAtOnce = 1;
+        set.messageWindowHidden = 0;
+        return f;
     }
     TForm1& f() { return *rig.form; }
-    int32_t Global(int n) { return f().script.globals()[size_t(n)]; }
-    // The screen's pixel as 0x00BBGGRR.
-    TColor Pixel(int32_t x, int32_t y) { return rig.backend().Frame().Canvas()->Pixel(x, y) & 0xFFFFFF; }
-    void Send(const std::vector<InputEvent>& events) {
-        rig.backend().Inject(events);
-        rig.Run(50);
-    }
-    std::vector<std::string> Boxes() {
-        std::vector<std::string> texts;
-        for (const auto& b : rig.boxes().Shown()) texts.push_back(b.text);
-        return texts;
-    }
+    int32_t Global(int n) { return rig.form->script.globals()[size_t(n)]; }
+
     ShellRig rig;
     FixtureGame game;
 };
