@@ -174,7 +174,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 10u);
+    EXPECT_EQ(scripts, 11u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -369,7 +369,7 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Ten scripts, four ".lag", six ".bmp" (four with their masks), the
+    // Eleven scripts, four ".lag", six ".bmp" (four with their masks), the
     // dissolve list and an alpha fade pattern.
     EXPECT_EQ(entries, 27u);
 }
