@@ -115,7 +115,8 @@ CommandResult ChoiceWindow::CmdChoiceShow(QENScript& s, uint16_t dest) {
         mask.Canvas()->TextFlags = ETO_OPAQUE;
         TFont f = font;
         f.Color = clBlack;
-        f.SetSize(doubleSize ? 2 * messageFontPoints : messageFontPoints);
+        const int32_t points = form_.messageMemo.font.Size();
+        f.SetSize(doubleSize ? 2 * points : points);
         mask.Canvas()->Font = f;
     }
     s.shell->EnableSystemButtons(false);
@@ -329,6 +330,7 @@ void ChoiceWindow::RenderChoiceList() {
     listSource = Rect(0, 0, width, height);
     width /= scale;
     height /= scale;
+    const TRect& messageArea = form_.messageWindow.area;
     const int32_t bottom = messageArea.Top - st.choiceGap;
     const int32_t left = st.choiceOnLeft ? messageArea.Left + st.choiceMargin + 16
                                          : messageArea.Right - st.choiceMargin - width - 16;

@@ -74,9 +74,6 @@ public:
     std::unique_ptr<TBitmap> chipPicture, chipMask;
     // The font of the rows (face and style; the size follows the message font).
     TFont font;
-    // What the message window tells the choice: its area and font size.
-    TRect messageArea = Rect(0, 0, 620, 160);
-    int32_t messageFontPoints = 12;
 
     CommandResult CmdChoiceClear(QENScript& s) override;
     CommandResult CmdChoiceAdd(QENScript& s, int value, const char* text) override;

@@ -68,11 +68,12 @@ TEST(ChoiceWindow, PointerHoversAndPicks) {
 
 TEST(ChoiceWindow, DrawnWindowShowsItsFillAndHighlight) {
     // Opaque fill (red) and highlight (blue).
-    UiGame g("choicestyle b:0 b:1 b:255 b:0 b:0 b:255\nchoicestyle b:0 b:3 b:0 b:0 b:255 b:255\n" + Add("A") +
-             Add("B") + kShow);
     // The box stands above the message area.
-    g.f().choiceWindow.messageArea = Rect(10, 320, 630, 470);
+    UiGame g("msgdef b:1 b:0x0F w:10 w:320 w:630 w:470\n"
+             "choicestyle b:0 b:1 b:255 b:0 b:0 b:255\nchoicestyle b:0 b:3 b:0 b:0 b:255 b:255\n" + Add("A") +
+             Add("B") + kShow);
     g.rig.Run(50);
+    ASSERT_EQ(g.f().messageWindow.area, Rect(10, 320, 630, 470));
     ChoiceWindow& w = g.f().choiceWindow;
     const TRect r = w.windowRect;
     EXPECT_EQ(r.Bottom, 320 - 8) << "the gap above the message area";
