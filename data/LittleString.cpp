@@ -105,4 +105,40 @@ const char* SjisSplitToken(uint8_t terminator, const char* text, uint8_t separat
     return SplitWalk(terminator, text, separator, length, first, second);
 }
 
+namespace {
+
+// Where the last path part of name starts, and its last dot (npos: none).
+void LastPart(std::string_view name, size_t& start, size_t& dot) {
+    start = 0;
+    dot = std::string_view::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (IsSjisLead(name[i]) && i + 1 < name.size()) {
+            ++i;
+            continue;
+        }
+        if (name[i] == '.') {
+            dot = i;
+        } else if (name[i] == '\\' || name[i] == '/') {
+            dot = std::string_view::npos;
+            start = i + 1;
+        }
+    }
+}
+
+}  // namespace
+
+std::string ReplaceExtension(std::string_view name, std::string_view ext) {
+    size_t start = 0, dot = 0;
+    LastPart(name, start, dot);
+    std::string out(name.substr(0, dot == std::string_view::npos ? name.size() : dot));
+    out += ext;
+    return out;
+}
+
+std::string BareFileName(std::string_view name) {
+    size_t start = 0, dot = 0;
+    LastPart(name, start, dot);
+    return std::string(name.substr(start, (dot == std::string_view::npos ? name.size() : dot) - start));
+}
+
 }  // namespace qen

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/Cp932.h"
@@ -57,6 +58,13 @@ SjisCount SjisLength(const char* text);
 // its trail byte may have the value of a letter ("\x83\x41" is not
 // "\x83\x61").
 bool SjisSameText(std::string_view a, std::string_view b);
+
+// The name with its extension (after the last dot of its last path part)
+// replaced by ext; walks Shift-JIS characters so a trail byte is never taken
+// for a separator or a dot.
+std::string ReplaceExtension(std::string_view name, std::string_view ext);
+// The name's last path part without its extension.
+std::string BareFileName(std::string_view name);
 
 // Copies `text` into `first` up to the first `separator` and the rest into
 // `second` (both `length` bytes, zeroed first). The text ends at its

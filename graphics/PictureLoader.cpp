@@ -43,24 +43,6 @@ FileRef AsFileRef(const FileRefBytes& b) {
     return r;
 }
 
-// The name with its extension (after the last dot of its last path part)
-// replaced by ext; walks Shift-JIS characters so a trail byte is never taken
-// for a separator or a dot.
-std::string ReplaceExtension(std::string_view name, std::string_view ext) {
-    size_t dot = std::string_view::npos;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (IsSjisLead(name[i]) && i + 1 < name.size()) {
-            ++i;
-            continue;
-        }
-        if (name[i] == '.') dot = i;
-        else if (name[i] == '\\' || name[i] == '/') dot = std::string_view::npos;
-    }
-    std::string out(name.substr(0, dot == std::string_view::npos ? name.size() : dot));
-    out += ext;
-    return out;
-}
-
 // Widens the bitmap to (width with its low 3 bits cleared) + 8, the new
 // columns white.
 bool PadWidthTo8(TBitmap& b) {

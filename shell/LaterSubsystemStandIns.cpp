@@ -21,7 +21,6 @@ void TForm1::SetLogDropSize() {}
 // Sound (media/)
 // ---------------------------------------------------------------------------
 
-void TForm1::PlaySystemSound(int /*slot*/) {}
 bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
 
 // ---------------------------------------------------------------------------

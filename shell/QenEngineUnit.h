@@ -21,6 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
+#include "media/SoundUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -467,9 +468,11 @@ public:
     std::array<ButtonRecord, 7> logButtons{};
     ChoiceWindow choiceWindow{*this};
     LayoutLayer layoutLayer{*this};
-    // The sound device and buffers, CD audio, the part-animation player
-    // (media/) join here before the message stepper; until then the script
-    // object's media services stand for them.
+    // The sound device and buffers (media/): the script engine's media
+    // service. CD audio and the part-animation player (media/) join after it;
+    // until then the script object's neutral services stand for them. The
+    // message stepper comes last.
+    SoundUnit sound;
     MesStepAction OMesStepAction{*this};
 
     // ---------------------------------------------------------------------

@@ -109,6 +109,8 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.layout = &layoutLayer;
     screenLayers = this;
     pictureSlots = this;
+    script.media = &sound;
+    sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageEffects = std::make_unique<StageEffects>(*this, script);
     script.effects = stageEffects.get();
     stageEffects->window.tieLayoutShown = [this] {
@@ -116,6 +118,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     };
     stageEffects->window.messageWindowShown = [this] { return messageWindowShown != 0; };
     stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
+    stageEffects->window.bakeMessageWindow = [this] { BakeMessageWindow(true); };
     stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
@@ -287,8 +290,12 @@ void TForm1::FormCreate() {
     CreateSurfaces();
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
-    // The sound device is the media unit's; until it lands the null sink
-    // stands in and always opens.
+    app.SetMainWindow(this);
+    sound.SetFiles(fileEng.get());
+    if (!sound.Open(&app.GetBackend(), 44100)) {
+        PlainBox(app, kDirectSoundFailedText);
+        startup.initFailed = 1;
+    }
     mmxAvailable = HasMmx() ? 1 : 0;
     MmxAvailable = mmxAvailable != 0;
     if (config.needsMmx() && !mmxAvailable) {
@@ -448,6 +455,7 @@ bool TForm1::PrepareGame(QENScript& s) {
 }
 
 void TForm1::QuitGame() {
+    script.media->CmdStopSound(script, 0, 0);
     SaveSettings(script);
     Tag = 1;
     app.CloseMainWindow();

@@ -6,6 +6,7 @@
 // what a game sees on a machine that plays nothing (channels are silent, no
 // disc, no movie, commands give 0). The media code derives from it and
 // overrides what it provides.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -29,6 +30,16 @@ public:
     // Sound channels 1 to 4 (0 = any): 3 fading, 1 playing, 0 silent.
     virtual int GetSoundState(QENScript&, int /*channel*/) { return 0; }
     virtual CommandResult CmdPlaySound(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
+    // Plays (or with play clear only loads) a sound on channel 1 to 4; the
+    // save loader restores the remembered sounds through it. 0, 1, or 3
+    // after an error box.
+    virtual CommandResult PlaySound(QENScript&, const std::array<uint8_t, 4>& /*fileRef*/, std::string_view /*name*/,
+                                    int /*fadeSlot*/, int /*loop*/, bool play, bool /*fileGiven*/, int /*channel*/) {
+        return play ? 1 : 0;
+    }
+    // After a saved game is loaded: restarts its remembered sounds. A result
+    // other than 0 or 1 ends the load.
+    virtual CommandResult RestoreSounds(QENScript&) { return 0; }
     virtual CommandResult CmdStopSound(QENScript&, int /*channel*/, int /*fadeSlot*/) { return 0; }
     virtual CommandResult CmdSoundFading(QENScript&, int /*channel*/) { return 0; }
     virtual CommandResult CmdSoundPlaying(QENScript&, int /*channel*/) { return 0; }

@@ -99,6 +99,12 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_EQ(rig.backend().Frame().Height(), 600);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
     EXPECT_EQ(rig.backend().PixelAt(282, 332), rig.backend().PixelAt(278, 332)) << "no button left";
+    // The music streams (looping) from the start; the click waits in system
+    // sound slot 1.
+    SoundUnit& sound = rig.form->sound;
+    EXPECT_TRUE(sound.IsSoundPlaying(2));
+    EXPECT_EQ(sound.musicStream.sourceKind, CDSoundBuffer::kOgg);
+    EXPECT_NE(sound.systemSounds[1].buffer, nullptr);
 
     // A key or a move does not end the title's wait; a click does.
     rig.backend().Inject(headless::MouseMove(300, 300));
@@ -107,6 +113,7 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
+    EXPECT_EQ(sound.effect3.sourceKind, CDSoundBuffer::kWave);  // the click
     // "DemoTransitions": the second picture dissolves in, then the title
     // comes back through the alpha fade pattern, each waiting for a click.
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
@@ -135,6 +142,8 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(f.script.waitState, kWaitAnyInput);
+    // The music goes on.
+    EXPECT_TRUE(sound.IsSoundPlaying(2));
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
     // The emblem in overlay 2, centred at three quarters of the width with its
     // bottom on the stage's; its 1-bit mask became the layer's opacities.
@@ -195,6 +204,7 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     };
     EXPECT_FALSE(next());
     EXPECT_EQ(f.namePlate.name, Utf8ToCp932Lossy("ミナ"));
+    EXPECT_EQ(sound.voiceStream.sourceKind, CDSoundBuffer::kWave) << "her voice line";
     EXPECT_TRUE(f.messageParts[11].visible);
     EXPECT_EQ(f.messageParts[11].currentFrame, 0);
     EXPECT_GE(f.messageMemo.lines.size(), 2u) << "the long line wraps";
@@ -213,6 +223,7 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_EQ(f.script.settings.skipMode, 0);
     EXPECT_TRUE(next());
     EXPECT_EQ(rig.form->Tag, 1);
+    EXPECT_FALSE(sound.IsSoundPlaying(0)) << "the quit stops every sound";
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());
     EXPECT_TRUE(Files().Exists(rig.registryFile())) << "settings written at quit";

@@ -174,7 +174,9 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 11u);
+    // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects, DemoChoice,
+    // DemoMessages, the four menu scripts and the body script
+    EXPECT_EQ(scripts, 12u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -201,8 +203,12 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {22, 0, ""},  // the title screen
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""}, {22, 0, ""},
+        {22, 0, ""},  // DemoSound: the music
+        {22, 0, ""},  // DemoTitle: the title screen
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
+        {22, 0, ""},  // DemoSound: a click
+        {22, 0, ""},  // DemoTransitions
+        {22, 0, ""},  // DemoEffects
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {22, 0, ""},  // the choice
         {21, 0, "DemoMessages"},
@@ -369,9 +375,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Eleven scripts, four ".lag", six ".bmp" (four with their masks), the
-    // dissolve list and an alpha fade pattern.
-    EXPECT_EQ(entries, 27u);
+    // Twelve scripts, four ".lag", six ".bmp" (four with their masks), the
+    // dissolve list, an alpha fade pattern and three sounds.
+    EXPECT_EQ(entries, 31u);
 }
 
 // A fault in a source file stops the build with the file and line.

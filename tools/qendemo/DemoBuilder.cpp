@@ -19,6 +19,7 @@
 #include "tests/support/PatternWriters.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tools/qendemo/PictureRecipe.h"
+#include "tools/qendemo/SoundRecipe.h"
 
 namespace qen::demo {
 
@@ -235,10 +236,26 @@ bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error
     return Write(top / "Splash.msg", Bytes(*sjis + "\r\n"), error);
 }
 
+// sounds.txt, when there is one.
+bool WriteSoundFiles(const fs::path& source, const fs::path& top, const std::string& oggWriter, std::string& error) {
+    if (!fs::exists(source / "sounds.txt")) return true;
+    const auto text = ReadText(source / "sounds.txt");
+    std::vector<SoundRecipe> recipes;
+    if (!text) {
+        error = "cannot read sounds.txt";
+        return false;
+    }
+    if (!ParseSoundRecipes(*text, recipes, error) || !WriteSounds(recipes, top.string(), oggWriter, error)) {
+        error = "sounds.txt:" + error;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool BuildGame(const std::string& sourceFolder, const std::string& outFolder, const FormatSettings& settings,
-               std::string& error) {
+               std::string& error, const std::string& oggWriter) {
     const fs::path source(sourceFolder), out(outFolder);
     const fs::path loose = out / "loose", top = loose / "Top";
     std::error_code ec;
@@ -256,7 +273,8 @@ bool BuildGame(const std::string& sourceFolder, const std::string& outFolder, co
         return false;
     }
     if (!WriteScripts(source, *scripts, error) || !WritePictures(source, top, config, error) ||
-        !WritePatterns(top, config, error) || !WriteSplash(source, top, error))
+        !WritePatterns(top, config, error) || !WriteSplash(source, top, error) ||
+        !WriteSoundFiles(source, top, oggWriter, error))
         return false;
     NoteFileSystemChange();
 

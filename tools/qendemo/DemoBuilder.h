@@ -9,6 +9,7 @@
 //   scripts/NAME.txt  one compiled script NAME.bsd each (tools/qenasm's text form)
 //   pictures.txt      the picture recipes (PictureRecipe.h)
 //   splash.txt        optional: the start-up line shown by the splash window
+//   sounds.txt        optional: the sound recipes (SoundRecipe.h)
 // Output (a folder):
 //   loose/Top/...     Config.bin, Splash.msg, the scripts in the scripts
 //                     folder, the pictures where their recipes put them
@@ -20,8 +21,9 @@
 namespace qen::demo {
 
 // False with the reason (naming the source file and line) in error. The
-// previous "loose" folder of out is replaced as a whole.
+// previous "loose" folder of out is replaced as a whole. oggWriter is the
+// qenogg program that writes the Ogg Vorbis sounds.
 bool BuildGame(const std::string& source, const std::string& out, const FormatSettings& settings,
-               std::string& error);
+               std::string& error, const std::string& oggWriter = "qenogg");
 
 }  // namespace qen::demo

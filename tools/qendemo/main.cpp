@@ -1,6 +1,7 @@
 // qendemo: builds a game (the bundled demo by default) from its sources into
 // a loose "Top" tree and the archive "QENDatas.pck".
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ constexpr const char* kHelp = R"(usage:
   qendemo --help
 
 SOURCE holds config.txt, scripts/*.txt, pictures.txt and optionally
-splash.txt (see demo/README.md). OUT receives loose/Top/... (replaced as a
+splash.txt and sounds.txt (see demo/README.md). OUT receives loose/Top/... (replaced as a
 whole) and QENDatas.pck; run the game with "qenengine /d OUT" (archive) or
 "qenengine /d OUT/loose" (loose files).
 The format constants come from QEN_PACK_ENTRY_MASK, QEN_PACK_HEADER_CHECK and
@@ -40,7 +41,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!qen::demo::BuildGame(args[0], args[1], *settings, error)) {
+    // qenogg is built beside this program.
+    std::error_code ec;
+    const auto self = std::filesystem::canonical("/proc/self/exe", ec);
+    const std::string oggWriter = ec ? std::string("qenogg") : (self.parent_path() / "qenogg").string();
+    if (!qen::demo::BuildGame(args[0], args[1], *settings, error, oggWriter)) {
         std::cerr << "qendemo: " << error << "\n";
         return 1;
     }
