@@ -6,4 +6,6 @@ namespace qen {
 
 bool TForm1::UpdateStage(uint32_t code) { return stageEffects->UpdateStage(code, 0, 0, 0, 0); }
 
+bool TForm1::StepLayerMotion(bool& changed) { return stageEffects->StepLayerMotion(changed); }
+
 }  // namespace qen

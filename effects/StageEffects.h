@@ -15,14 +15,19 @@
 //
 // Adding a transition class: a Run...Class function in
 // TransitionDispatcher.cpp and one line in RunTransition's switch.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 #include <string_view>
 
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
+#include "effects/LayerMotion.h"
+#include "effects/ShapePointList.h"
+#include "effects/TileBreak.h"
 #include "effects/StreamLine.h"
 #include "effects/TransitionTiming.h"
 #include "platform/TColor.h"
@@ -35,6 +40,7 @@ class QENFileEng;
 class QENFile;
 class StageSurfaces;
 class TBitmap;
+struct WaveShape;
 
 // A screen-update code: class (code & 0xF8), variant (the rest), and the
 // bit that asks for two phases through a colour picture.
@@ -190,7 +196,42 @@ public:
     bool AlphaPatternLoaded() const;
     const AlphaFadePattern& AlphaPattern() const { return alphaPattern_; }
 
+    // ---------------------------------------------------------------------
+    // Tile break (class 64) and the shape iris (class 8, shape types)
+    // ---------------------------------------------------------------------
+    bool TileBreakTransition(const TransitionCall& call);
+    bool ShapeIrisWipe(const TransitionCall& call, uint32_t shape, bool shrinking);
+    // Class 8 types 5 to 10.
+    bool MosaicTransition(const TransitionCall& call);
+    // Class 8 types 11 and 12, 13 and 14.
+    bool WaveSwap(const TransitionCall& call);
+    bool WaveBlend(const TransitionCall& call);
+    CommandResult CmdSetShapePoints(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdAddShapePoint(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdClearShapePoints(QENScript& s, const CommandRecord& rec) override;
+    const ShapePointList& ShapeList(size_t n) const { return shapeLists_[n]; }
+
+    // ---------------------------------------------------------------------
+    // Layer motion (op 69), stepped by the main step
+    // ---------------------------------------------------------------------
+    CommandResult CmdSetLayerMotion(QENScript& s, int layer, int sub, int32_t duration, int type, int32_t x,
+                                    int32_t y) override;
+    CommandResult CmdCopyLayerMotion(QENScript& s, int dest, int source) override;
+    CommandResult CmdStartLayerMotion(QENScript& s, bool runOn) override;
+    CommandResult CmdEndLayerMotion(QENScript& s, bool wait) override;
+    CommandResult CmdQueryLayerMotion(QENScript& s, uint16_t dest) override;
+    bool LayerMotionRunOn() override { return motionRunOn_; }
+    void SetLayerMotionRunOn(bool on) override { motionRunOn_ = on; }
+    bool LayerMotionsEnded() override { return !motionRunning_; }
+    bool LayerMotionRunning() const { return motionRunning_; }
+    // At most every 60 ms: the layers' new places; true when every motion
+    // has ended. changed: the stage must be redrawn.
+    bool StepLayerMotion(bool& changed);
+    void FinishLayerMotion();
+    const LayerMotion& LayerMotionRecord(size_t layer) const { return layerMotions_[layer]; }
+
     TransitionRandom random;
+    RandomBytes randomBytes;
 
 protected:
     // The frame and the at-once paints, through the stage; tests record them.
@@ -220,6 +261,17 @@ private:
     QENFileEng* files_ = nullptr;
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
+    // One rippled frame of picture, shown with the deadline; true on a skip.
+    bool WaveFrame(const TransitionCall& call, TBitmap& picture, const WaveShape& shape, uint32_t deadline);
+    TRect* MotionDest(size_t layer) const;
+    const TRect& MotionSource(size_t layer) const;
+
+    std::vector<TileRecord> tiles_;
+    std::array<LayerMotion, 3> layerMotions_{};
+    bool motionRunning_ = false;
+    bool motionRunOn_ = false;
+    uint32_t lastMotionStep_ = 0;
+    std::array<ShapePointList, kShapeListCount> shapeLists_{};
     StreamLine streamLine_;
     void SetStreamLineRunning(bool on);
     // The saved parameters into the header copy, then a new setup.

@@ -120,7 +120,7 @@ bool StageEffects::RunTransition(const TransitionCall& call) {
     case kWipeClass: return RunWipeClass(call);
     case kSlideClass: return RunSlideClass(call);
     case kTintClass: return TintFadeTransition(call);
-    case kTileBreakClass: return ShowAtOnce();   // tile break
+    case kTileBreakClass: return TileBreakTransition(call);
     default: return ShowAtOnce();
     }
 }
@@ -130,7 +130,7 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
     const uint32_t type = call.type;
     if (type > kLastNamedBlend) {
         if (type & kDissolvePatternBits) return DissolvePatternFade(call, type & ~kDissolvePatternBits);
-        return ShowAtOnce();  // shape iris: shape type / 2, direction type & 1
+        return ShapeIrisWipe(call, type / 2, (type & 1) != 0);
     }
     switch (type) {
     case 0: return CrossFade(call);
@@ -138,6 +138,9 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
     case 2: return AlphaPatternCycleFade(call, +1, call.mode != 0);
     case 3: return AlphaPatternCycleFade(call, -1, call.mode != 0);
     case 4: return RandomBlockDissolve(call);
+    case 5: case 6: case 7: case 8: case 9: case 10: return MosaicTransition(call);
+    case 11: case 12: return WaveSwap(call);
+    case 13: case 14: return WaveBlend(call);
     // 5 to 10 mosaics, 11 to 14 waves, 15 and 16 the morph; the even types
     // of each pair pass only through the overlays.
     default: return ShowAtOnce();

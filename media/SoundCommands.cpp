@@ -178,10 +178,16 @@ CommandResult SoundUnit::RestoreSounds(QENScript& script) {
         const int loop = RememberedLoop(script, channel);
         if (!f.IsRecorded() || loop == 1) continue;
         const std::string name(f.name.data(), strnlen(f.name.data(), f.name.size()));
-        const CommandResult r = PlaySound(script, f.fileRef, name, 0, loop, true, true, channel);
+        const CommandResult r = RestoreSound(script, channel, f.fileRef, name, loop);
         if (r != 0 && r != 1) return r;
     }
     return 0;
+}
+
+CommandResult SoundUnit::RestoreSound(QENScript& script, int channel, const FileRefBytes& ref, std::string_view name,
+                                      int playMode) {
+    // Started at once, without the fade it may have had when first played.
+    return PlaySound(script, ref, name, 0, playMode, true, true, channel);
 }
 
 void SoundUnit::StopChannel(QENScript& script, int channel, int fadeSlot) {

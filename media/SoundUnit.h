@@ -45,6 +45,8 @@ public:
     CommandResult PlaySound(QENScript& script, const FileRefBytes& ref, std::string_view name, int fadeSlot, int loop,
                             bool play, bool fileGiven, int channel) override;
     CommandResult RestoreSounds(QENScript& script) override;
+    CommandResult RestoreSound(QENScript& script, int channel, const FileRefBytes& ref, std::string_view name,
+                               int playMode) override;
     CommandResult CmdStopSound(QENScript& script, int channel, int fadeSlot) override;
     CommandResult CmdSoundFading(QENScript& script, int channel) override;
     CommandResult CmdSoundPlaying(QENScript& script, int channel) override;

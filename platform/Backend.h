@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/TRect.h"
+#include "platform/ToolWindow.h"
 #include "platform/VirtualKeys.h"
 
 namespace qen {
@@ -97,6 +98,11 @@ public:
 
     // The message boxes and beeps that go with this backend.
     virtual MessageDlgBackend& Dialogs() = 0;
+
+    // The tool window: shown (or brought up to date) with content, hidden
+    // with none. Edits the author made in it since the last call.
+    virtual void ShowToolWindow(const ToolWindowContent* /*content*/) {}
+    virtual std::vector<ToolWindowEdit> TakeToolWindowEdits() { return {}; }
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();   // platform/headless/

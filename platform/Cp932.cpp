@@ -152,4 +152,14 @@ std::string FoldCp932Case(std::string_view cp932) {
     return out;
 }
 
+size_t Cp932CutLength(std::string_view text, size_t maxBytes) {
+    size_t n = 0;
+    while (n < text.size() && text[n] != 0) {
+        const size_t width = IsCp932LeadByte(uint8_t(text[n])) ? 2 : 1;
+        if (n + width > maxBytes || n + width > text.size() || (width == 2 && text[n + 1] == 0)) break;
+        n += width;
+    }
+    return n;
+}
+
 }  // namespace qen

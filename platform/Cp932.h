@@ -31,6 +31,11 @@ char32_t Cp932CharToUtf32(uint16_t code);
 // True for the bytes that start a two-byte character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool IsCp932LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// The length of text cut to at most maxBytes on a character boundary: the
+// text ends at its first zero byte, and a lead byte whose trail byte would lie
+// past the cut (or is that zero) is dropped with it.
+size_t Cp932CutLength(std::string_view text, size_t maxBytes);
+
 // ASCII letters A-Z to a-z, leaving trail bytes of two-byte characters alone:
 // the key for comparing Shift-JIS names without letter case.
 std::string FoldCp932Case(std::string_view cp932);

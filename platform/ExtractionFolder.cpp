@@ -1,5 +1,7 @@
 #include "platform/ExtractionFolder.h"
 
+#include "platform/PathComponents.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -121,10 +123,8 @@ bool ExtractionFolder::Open(std::string_view gameKey, const std::string& tempRoo
 
 std::optional<std::string> ExtractionFolder::PathFor(std::string_view gameName) const {
     if (path_.empty() || gameName.empty()) return std::nullopt;
-    const auto utf8 = Cp932ToUtf8(gameName);
-    if (!utf8 || *utf8 == "." || *utf8 == "..") return std::nullopt;
-    for (char c : *utf8)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') return std::nullopt;
+    const std::optional<std::string> utf8 = PlainFileNameToUtf8(gameName);
+    if (!utf8) return std::nullopt;
     return JoinPath(path_, *utf8);
 }
 

@@ -194,13 +194,7 @@ static_assert(MeasureStoredSize() == SaveSlotRecord::kSize, "save slot layout ha
 
 void SetRecordName(RecordName& field, std::string_view text) {
     field.fill(0);
-    size_t n = 0;
-    while (n < text.size() && text[n] != 0) {
-        size_t width = IsSjisLead(text[n]) ? 2 : 1;
-        if (n + width > field.size() - 1 || n + width > text.size()) break;
-        n += width;
-    }
-    std::memcpy(field.data(), text.data(), n);
+    std::memcpy(field.data(), text.data(), Cp932CutLength(text, field.size() - 1));
 }
 
 std::string GetRecordName(const RecordName& field) {

@@ -1,5 +1,7 @@
 #include "script/ScriptFile.h"
 
+#include "platform/PathComponents.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -35,20 +37,7 @@ std::string ScriptEntryName(std::string_view name) {
     return entry;
 }
 
-bool IsPlainScriptName(std::string_view name) {
-    if (name.empty() || name.find("..") != std::string_view::npos) return false;
-    // Walked by characters: the second byte of a double-byte character may
-    // have the value of a backslash.
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (IsSjisLead(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') return false;
-    }
-    return true;
-}
+bool IsPlainScriptName(std::string_view name) { return !name.empty() && IsSafePathComponent(name); }
 
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out) {
     out = ScriptFileHeader{};

@@ -64,7 +64,7 @@ int QENScript::GetStringBufferNumber(uint16_t field, bool direct) {
     return -1;
 }
 
-std::string QENScript::SaveSlotTitle(int /*slot*/) { return {}; }
+std::string QENScript::SaveSlotTitle(int slot) { return savedState->SlotTitle(slot); }
 
 // ---------------------------------------------------------------------------
 // Codes 88 to 93

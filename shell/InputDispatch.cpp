@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/MessageDlg.h"
+#include "script/SaveData.h"
 #include "shell/QenEngineUnit.h"
 #include "script/WaitCodes.h"
 
@@ -80,6 +81,7 @@ void TForm1::FormKeyDown(uint16_t& key, TShiftState shift) {
     }
     if (key == VK_PAUSE && !packed) {
         s.variableViewerOn = !s.variableViewerOn;
+        if (!s.variableViewerOn && saveData) saveData->HideVariableViewer();
         key = 0;
         return;
     }

@@ -27,10 +27,6 @@ bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { ret
 // Transitions, stream lines, layer motion (effects/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::StepLayerMotion(bool& changed) {
-    changed = false;
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // Menu bar, full screen, private fonts, material check (the rest of shell/)
@@ -48,15 +44,5 @@ void TForm1::ClearExtractionFolder() {}
 void TForm1::SetMaterialCheckMode(bool forced) {
     if (forced || !PackMode()) script.materialCheckFlag = 1;
 }
-
-// ---------------------------------------------------------------------------
-// Saved state, record files, nested scripts, the variable viewer (script/)
-// ---------------------------------------------------------------------------
-
-void TForm1::OpenReadFlags() {}
-void TForm1::SaveRecordFiles() {}
-bool TForm1::InitSaveData() { return true; }
-void TForm1::CreateSaveFilesWhenMissing(const std::string& /*savePath*/) {}
-void TForm1::CreateVariableViewer() {}
 
 }  // namespace qen

@@ -1,5 +1,6 @@
 // The idle-time main step, the click-wait icon's beat and the window's
 // timers: what runs the scripts and ends their waits when no input does.
+#include "effects/StageEffects.h"
 #include "platform/Clock.h"
 #include "shell/QenEngineUnit.h"
 #include "script/WaitCodes.h"
@@ -28,7 +29,7 @@ bool WaitsOnlyForInput(int32_t waitState) {
 bool TForm1::MovesByItself() {
     const ButtonRecord& icon = messageParts[0];
     return (icon.picture && icon.startTime != 0) || script.media->AnimationPlaying() || script.media->FadeMask() != 0 ||
-           streamLineActive || layerMotionActive || typingMode != 0;
+           streamLineActive || (stageEffects && stageEffects->LayerMotionRunning()) || typingMode != 0;
 }
 
 void TForm1::AppIdle(bool& done) {
@@ -109,7 +110,7 @@ void TForm1::AppIdleStep(bool& done) {
     }
     bool motionChanged = false;
     bool motionEnded = false;
-    if (layerMotionActive) {
+    if (stageEffects && stageEffects->LayerMotionRunning()) {
         motionEnded = StepLayerMotion(motionChanged);
         done = false;
     }

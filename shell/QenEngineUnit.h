@@ -44,6 +44,7 @@
 namespace qen {
 
 class QENFileEng;
+class SaveData;
 class StageEffects;
 class QenFileScriptSource;
 
@@ -380,6 +381,13 @@ public:
     bool InitSaveData();
     void CreateSaveFilesWhenMissing(const std::string& savePath);
     void CreateVariableViewer();
+    // The saved state's answers to the system values (script/SaveData).
+    void IncrementAccessCount(const FileRefBytes& ref, std::string_view name) override;
+    int32_t GetReadCount(int32_t row, int32_t position) override;
+    void SetReadCount(int32_t row, int32_t position, int32_t count) override;
+    int32_t ReadFlagCounterWidth() override;
+    void LoadReadFlagBlock(int32_t row) override;
+    void FlushReadFlags() override;
     void BuildMainMenu();
     void RebuildMenus() override;
     void EnableMenus(bool on) override;
@@ -483,6 +491,8 @@ public:
     std::unique_ptr<QenFileScriptSource> scriptSource;
     // The screen update, its transitions and the patterns they read.
     std::unique_ptr<StageEffects> stageEffects;
+    // The save folder's files: save file, snapshots, record files, user data.
+    std::unique_ptr<SaveData> saveData;
 
     // ---------------------------------------------------------------------
     // Start-up state
@@ -515,7 +525,6 @@ public:
     uint8_t layoutShown = 0;
     uint8_t layoutPending = 0;
     uint8_t layoutAutoShow = 1;
-    uint8_t layerMotionActive = 0;
     uint8_t streamLineActive = 0;
     uint8_t streamChanged = 0;
     int32_t leftClickCounter = 0;
@@ -557,6 +566,9 @@ private:
     void RunSettingsResetPath();
     void SetUpTimers();
     void RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder);
+    void InstallSaveData();
+    bool ReadTopFile(std::string_view name, std::vector<uint8_t>& out);
+    bool CaptureStage(TBitmap& thumbnail, bool areaAverage);
 };
 
 // The program-wide pointer to the one main window (null while none exists).

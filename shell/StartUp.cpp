@@ -16,7 +16,8 @@
 #include "platform/GameNameResolver.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegistryStore.h"
-#include "shell/PathComponents.h"
+#include "platform/PathComponents.h"
+#include "script/SaveData.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/QenFileScriptSource.h"
 #include "shell/ShellMessages.h"
@@ -65,6 +66,9 @@ std::string ConfigurationRefusal(const ConfigBlock& c) {
     if (!IsSafePathComponent(c.gameKey)) return name("the game key", c.gameKey);
     if (c.documentsSubfolderFlag && !c.documentsSubfolder.empty() && !IsSafePathComponent(c.documentsSubfolder))
         return name("the documents subfolder", c.documentsSubfolder);
+    if (c.saveSlotCount > save_format::kMaxSlotCount)
+        return "the slot count " + std::to_string(c.saveSlotCount) + " is above " +
+               std::to_string(save_format::kMaxSlotCount);
     return "the stage size " + std::to_string(c.stageWidth) + " x " + std::to_string(c.stageHeight) +
            " is outside 1 to " + std::to_string(kWorkSurfaceSize);
 }
@@ -112,6 +116,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.media = &sound;
     sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageEffects = std::make_unique<StageEffects>(*this, script);
+    stageEffects->randomBytes.Use(RandomByteTable);
     script.effects = stageEffects.get();
     stageEffects->window.tieLayoutShown = [this] {
         if (layoutPending) layoutShown = layoutAutoShow;
@@ -120,6 +125,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     stageEffects->window.hideMessageWindow = [this] { messageWindowShown = 0; };
     stageEffects->window.bakeMessageWindow = [this] { BakeMessageWindow(true); };
     stageEffects->window.setStreamLineRunning = [this](bool on) { streamLineActive = on; };
+    InstallSaveData();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
@@ -214,7 +220,9 @@ bool TForm1::MountFileLayer(ExitStatus& status, std::string& why) {
     // none at all) cannot be shown.
     const bool stageFits = config.stageWidth > 0 && config.stageHeight > 0 &&
                            config.stageWidth <= kWorkSurfaceSize && config.stageHeight <= kWorkSurfaceSize;
-    if (!namesSafe || !stageFits) {
+    // The save file's used-slot mask tells 31 slots apart, no more.
+    const bool slotsFit = config.saveSlotCount <= save_format::kMaxSlotCount;
+    if (!namesSafe || !stageFits || !slotsFit) {
         status = ExitStatus::kBadConfiguration;
         why = JoinPath(topFolder, "Config.bin") + ": refused: " + ConfigurationRefusal(config);
         config = ConfigBlock{};

@@ -6,7 +6,9 @@
 // and recorded together with every beep.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -22,6 +24,15 @@ public:
     static HeadlessBackend* Of(Backend& b) {
         return b.Name() == "headless" ? static_cast<HeadlessBackend*>(&b) : nullptr;
     }
+
+    // The tool window as last shown (none while hidden), and edits a test
+    // makes in it.
+    void ShowToolWindow(const ToolWindowContent* content) override {
+        toolWindow_ = content ? std::optional<ToolWindowContent>(*content) : std::nullopt;
+    }
+    std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return std::exchange(toolEdits_, {}); }
+    const std::optional<ToolWindowContent>& ToolWindow() const { return toolWindow_; }
+    void InjectToolWindowEdit(ToolWindowEdit edit) { toolEdits_.push_back(std::move(edit)); }
 
     std::string_view Name() const override { return "headless"; }
     bool OpenWindow(int32_t width, int32_t height) override;
@@ -81,6 +92,8 @@ private:
     };
     std::deque<Scheduled> scheduled_;  // in order of time, then of injection
     HeadlessMessageDlg dialogs_;
+    std::optional<ToolWindowContent> toolWindow_;
+    std::vector<ToolWindowEdit> toolEdits_;
 };
 
 // Input a test injects: the events a person's action makes.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/TBitmap.h"
 #include "platform/sdl/SdlMessageDlg.h"
+#include "platform/sdl/SdlToolWindow.h"
 
 namespace qen {
 namespace {
@@ -47,6 +49,7 @@ uint16_t VirtualKeyFromSdl(const SDL_Keysym& k) {
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
+        toolWindow_.reset();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -106,8 +109,14 @@ public:
 
     void Poll(std::vector<InputEvent>& out) override {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) Translate(ev, out);
+        while (SDL_PollEvent(&ev)) {
+            if (!toolWindow_->Handle(ev)) Translate(ev, out);
+        }
+        toolWindow_->Draw();
     }
+
+    void ShowToolWindow(const ToolWindowContent* content) override { toolWindow_->Show(content); }
+    std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return toolWindow_->TakeEdits(); }
 
     void WaitForInput(uint32_t timeoutMs) override { SDL_WaitEventTimeout(nullptr, int(timeoutMs)); }
 
@@ -332,6 +341,7 @@ private:
     bool keys_[256] = {};
     TPoint cursor_;
     SdlMessageDlg dialogs_;
+    std::unique_ptr<SdlToolWindow> toolWindow_ = std::make_unique<SdlToolWindow>();
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "script/CommandRecord.h"
 #include "script/InlineData.h"
+#include "script/SaveSlotRecord.h"
 
 namespace qen {
 
@@ -53,6 +54,10 @@ public:
     virtual void ApplyChannelLevels(QENScript&, int /*channel*/, int /*left*/, int /*right*/) {}
 
     // CD audio: 1 playing, -1 no disc, 0 idle.
+    // A remembered sound of a loaded slot played again on its channel (1..4)
+    // with its play mode; the sound command's result (0 or 1 when it plays).
+    virtual CommandResult RestoreSound(QENScript&, int /*channel*/, const FileRefBytes& /*ref*/,
+                                       std::string_view /*name*/, int /*playMode*/) { return 0; }
     virtual CommandResult CmdCdAudio(QENScript&, int /*track*/, int /*loopMode*/) { return 0; }
     virtual int32_t CmdCdState(QENScript&) { return -1; }
     virtual void SetDiscPath(QENScript&, std::string_view /*path*/) {}

@@ -14,6 +14,7 @@
 // otherwise; each field names the range its handler has to check.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "script/CommandRecord.h"
@@ -21,6 +22,7 @@
 
 namespace qen {
 
+class BackLogStore;
 class QENScript;
 
 // A resource whose uses are counted (code 73).
@@ -124,6 +126,24 @@ public:
     virtual CommandResult CmdReadSlotInfo(QENScript&, const SlotInfoOperands&) { return 0; }
     // The used-slot mask of the save file, or -1 after an error report.
     virtual int32_t OpenSaveData(QENScript&) { return 0; }
+    // The title of slot n in the slot tables; empty while it holds none.
+    virtual std::string SlotTitle(int /*slot*/) { return {}; }
+    // Whether the slot tables exist: only then does a game that ends with a
+    // script error write the extra slot (WriteExtraSlot).
+    virtual bool SlotTablesExist() { return false; }
+    virtual void WriteExtraSlot(QENScript&) {}
+
+    // The message command's reading of a message: its read count before
+    // this reading (0 the first time), then counted up; 256 when there is no
+    // count for the script's row and the position.
+    virtual int32_t IncrementReadCount(int32_t /*row*/, int32_t /*position*/) { return 256; }
+
+    // The variable viewer, after every command while its trace is on.
+    virtual void RefreshVariableViewer(QENScript&) {}
+
+    // The back-log store the message window records its texts in and the
+    // back-log view reads; none without save data.
+    virtual BackLogStore* BackLog() { return nullptr; }
 
     // User data files; each gives the operation's status word. name: as the
     // script gave it (bounded by its record); the handler accepts only a plain

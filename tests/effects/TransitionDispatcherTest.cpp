@@ -47,7 +47,7 @@ TEST_F(EffectsRig, CodesWithoutATransitionShowTheNewStageAtOnce) {
         {24, 16, false, 0, 0}, // no such slide
         {8, 0x7005, true, 0, 1},  // no dissolve table: the new stage at once
         {16, 9, true, 0, 1},
-        {8, 0x12, true, 1, 0},  // shapes are not built here: at once
+        {8, 0x12, true, 0, 33},  // the rectangle iris: 32 steps + 1 frames
     };
     for (const Case& c : cases) {
         effects.shown.clear();

@@ -364,5 +364,16 @@ TEST(SoundCommands, ALoadedGameRestartsItsRememberedSounds) {
     EXPECT_EQ(c.unit.RestoreSounds(c.s()), 3);
 }
 
+// The save loader restores each remembered sound through the media service.
+TEST(SoundCommands, TheSaveLoaderRestartsASoundThroughTheService) {
+    CommandRig c;
+    MediaServices& media = c.unit;
+    EXPECT_EQ(media.RestoreSound(c.s(), 2, {0, 0, 0, 3}, "bgm", 0), 1);
+    ASSERT_TRUE(c.WaitStreams());
+    EXPECT_TRUE(c.unit.IsSoundPlaying(2));
+    EXPECT_EQ(c.RememberedName(2), "bgm") << "remembered again for the next save";
+    EXPECT_EQ(media.RestoreSound(c.s(), 3, {0, 0, 0, 3}, "gone", 0), 3) << "its error ends the load";
+}
+
 }  // namespace
 }  // namespace qen

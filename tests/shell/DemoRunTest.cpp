@@ -56,11 +56,11 @@ protected:
 
 // "GameInit": the title screen of layout buttons waits for "start" (load
 // does nothing yet); the title picture waits for a mouse button, the
-// transitions of "DemoTransitions" and the effects of "DemoEffects" for a
-// button each, the second picture for a button or a key; a choice of two
-// picture rows leads to the sea or the mountain, which waits for a click;
-// then "DemoMessages" plays its messages, one click each, and the game ends
-// through the quit sequence.
+// transitions of "DemoTransitions", the effects of "DemoEffects" and the
+// shapes of "DemoShapes" for a button each, the second picture for a button
+// or a key; a choice of two picture rows leads to the sea or the mountain,
+// which waits for a click; then "DemoMessages" plays its messages, one click
+// each, and the game ends through the quit sequence.
 TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     const Ending e = GetParam();
     ShellRig rig;
@@ -138,6 +138,23 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
         EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
         EXPECT_EQ(rig.backend().PixelAt(seen.x, seen.y), seen.pixel);
     }
+    // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
+    // wave, each ending on its picture and waiting for a click.
+    for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
+        rig.backend().Inject(headless::Click(300, 300));
+        EXPECT_FALSE(rig.Run(3 * kTransitionMs));
+        ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+        EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+        if (scene) EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
+        else EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    }
+    // The emblem on overlay 2 glides to the middle of the screen.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(stage.Overlay2DestRect.Left, 280);
+    EXPECT_EQ(stage.Overlay2DestRect.Width(), 240);
+    EXPECT_EQ(rig.backend().PixelAt(400, stage.Overlay2DestRect.Top + 120), 0x8A5A1Au);
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));

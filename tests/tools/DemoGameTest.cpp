@@ -174,9 +174,10 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects, DemoChoice,
-    // DemoMessages, the four menu scripts and the body script
-    EXPECT_EQ(scripts, 12u);
+    // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
+    // DemoShapes, DemoChoice, DemoMessages, the four menu scripts and the body
+    // script
+    EXPECT_EQ(scripts, 13u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -209,6 +210,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         {22, 0, ""},  // DemoSound: a click
         {22, 0, ""},  // DemoTransitions
         {22, 0, ""},  // DemoEffects
+        {22, 0, ""},  // DemoShapes
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {22, 0, ""},  // the choice
         {21, 0, "DemoMessages"},
@@ -375,9 +377,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Twelve scripts, four ".lag", six ".bmp" (four with their masks), the
+    // Thirteen scripts, four ".lag", six ".bmp" (four with their masks), the
     // dissolve list, an alpha fade pattern and three sounds.
-    EXPECT_EQ(entries, 31u);
+    EXPECT_EQ(entries, 32u);
 }
 
 // A fault in a source file stops the build with the file and line.

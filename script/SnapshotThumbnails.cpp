@@ -1,0 +1,118 @@
+// Save thumbnails: the thumbnail bitmap, its capture and tint, and its block
+// in the snapshot file ("<game>.snp": a 44-byte header, then per slot a
+// 16-byte block header "bD" with a written flag and the rows, top first, each
+// padded to the stride).
+#include <algorithm>
+#include <cstring>
+
+#include "data/Endian.h"
+#include "platform/FileSystem.h"
+#include "platform/TBitmap.h"
+#include "script/QenScriptUnit.h"
+#include "script/SaveData.h"
+#include "script/SavedStateMessages.h"
+
+namespace qen {
+
+namespace {
+
+constexpr size_t kSnapshotHeaderSize = 44;
+constexpr size_t kBlockHeaderSize = 16;
+constexpr size_t kWrittenFlagAt = 3;
+
+uint32_t Stride(int width) { return (uint32_t(width) * 4 & ~7u) + 8; }
+
+}  // namespace
+
+bool SaveData::SetSnapshotBitmap(QENScript&, bool create) {
+    captured_ = false;
+    if (!create) {
+        thumbnail_.reset();
+        return false;
+    }
+    if (!thumbnail_ && SnapshotWidth() > 0 && SnapshotHeight() > 0)
+        thumbnail_ = std::make_unique<TBitmap>(SnapshotWidth(), SnapshotHeight(), pf32bit);
+    return thumbnail_ != nullptr;
+}
+
+bool SaveData::CaptureSnapshot(QENScript&, bool capture) {
+    if (!thumbnail_) return false;
+    tinted_ = false;
+    captured_ = capture && env_.captureStage &&
+                env_.captureStage(*thumbnail_, script_.settings.thumbnailCaptureMode != 0);
+    return captured_;
+}
+
+CommandResult SaveData::CmdSnapshotTint(QENScript&, int mode) {
+    if (mode == 0) tintBits_ = 0;
+    else if (mode == 1 || mode == 2) tintBits_ |= uint8_t(mode);
+    return 0;
+}
+
+void SaveData::TintThumbnail() {
+    if (!captured_ || tinted_ || tintBits_ == 0 || !env_.tint) return;
+    switch (tintBits_ & 3) {
+    case 3: env_.tint(*thumbnail_, 255, 240, 215, true); break;
+    case 1: env_.tint(*thumbnail_, 255, 255, 255, false); break;
+    default: env_.tint(*thumbnail_, 245, 235, 212, true); break;
+    }
+    tinted_ = true;
+}
+
+CommandResult SaveData::WriteSnapshot(QENScript& s, int32_t slot, bool quiet) {
+    const int w = SnapshotWidth(), h = SnapshotHeight();
+    if (w == 0 || h == 0) {
+        if (!quiet) ShowScriptError(s, kSnapshotOffText);
+        return 3;
+    }
+    if (slot < 0 || slot >= SlotCount()) {
+        if (!quiet) ShowScriptError(s, kNoSuchSlotText);
+        return 3;
+    }
+    if (!captured_ || !thumbnail_) return 0;
+    const std::string path = SaveFolderFileName(".snp");
+    if (!Files().IsFile(path)) {
+        ShowScriptError(s, kSnapshotNoFileText);
+        return 0;
+    }
+    std::vector<uint8_t> file;
+    if (!SnapshotFileFits(path) || !ReadFileBytes(path, file, 64ull << 20)) {
+        ShowScriptError(s, kSnapshotBadFileText);
+        return 0;
+    }
+    TintThumbnail();
+    const uint32_t stride = Stride(w);
+    uint8_t* block = &file[kSnapshotHeaderSize + size_t(slot) * (stride * uint32_t(h) + kBlockHeaderSize)];
+    const int rows = std::min(h, thumbnail_->Height());
+    const size_t rowBytes = std::min<size_t>(size_t(w) * 4, thumbnail_->RowBytes());
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* row = block + kBlockHeaderSize + size_t(y) * stride;
+        std::fill_n(row, stride, uint8_t(0));
+        std::memcpy(row, thumbnail_->ScanLine(y), rowBytes);
+    }
+    block[0] = 'b', block[1] = 'D', block[2] = 0;
+    block[kWrittenFlagAt] = 1;
+    if (!WriteFileAtomic(path, file.data(), file.size())) ShowScriptError(s, kSnapshotWriteFailedText);
+    return 0;
+}
+
+CommandResult SaveData::CmdSnapshotFolio(QENScript& s, const SnapshotFolioOperands& op) {
+    if (SnapshotWidth() == 0 || SnapshotHeight() == 0) {
+        ShowScriptError(s, kSnapshotOffText);
+        return 3;
+    }
+    if (op.slot < -2 || op.slot >= SlotCount()) {
+        ShowScriptError(s, kNoSuchSlotText);
+        return 3;
+    }
+    const int32_t item = op.isButton ? s.message->FindLayoutButton(op.id) : s.message->FindLayoutPart(op.id);
+    if (item < 0) {
+        ShowScriptError(s, op.isButton ? kFolioNoButtonText : kFolioNoPartText);
+        return 3;
+    }
+    // Drawing into the item's picture is the layout layer's; without it the
+    // item is left as it is.
+    return 0;
+}
+
+}  // namespace qen

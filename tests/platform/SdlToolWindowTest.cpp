@@ -1,0 +1,50 @@
+// The SDL backend's tool window on SDL's offscreen video driver: shown,
+// drawn while events are polled, brought up to date and hidden again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Backend.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace qen {
+namespace {
+
+TEST(SdlToolWindow, ShowsDrawsAndHides) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The system's video drivers keep allocations of their own for the
+    // process's life.
+    __lsan::ScopedDisabler driversKeepTheirOwn;
+#endif
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<Backend> backend = MakeSdlBackend();
+    if (!backend || !backend->OpenWindow(320, 240)) {
+        unsetenv("SDL_VIDEODRIVER");
+        GTEST_SKIP() << "no SDL video driver";
+    }
+    ToolWindowContent content;
+    content.caption = "\u5909\u6570\u30ea\u30b9\u30c8";
+    content.note = "GameInit";
+    content.lists[0].label = "locals";
+    content.lists[0].rows = {{"hp", "10"}, {"mp", "-3"}};
+    content.lists[1].label = "globals";
+    content.lists[1].enabled = false;
+    for (int i = 0; i < 512; ++i) content.lists[1].rows.push_back({"g" + std::to_string(i), "0"});
+    std::vector<InputEvent> events;
+    for (int frame = 0; frame < 3; ++frame) {
+        content.lists[0].rows[0][1] = std::to_string(frame);
+        backend->ShowToolWindow(&content);
+        backend->Poll(events);
+    }
+    EXPECT_TRUE(backend->TakeToolWindowEdits().empty());
+    backend->ShowToolWindow(nullptr);
+    backend->Poll(events);
+    backend.reset();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+}  // namespace qen
