@@ -13,15 +13,11 @@ namespace qen {
 // Message and interface windows (ui/)
 // ---------------------------------------------------------------------------
 
-char TForm1::JudgeTypingKey(char key) { return key; }
-void TForm1::ApplyKanaSpellings() {}
 void TForm1::SetLogDropSize() {}
 
 // ---------------------------------------------------------------------------
 // Sound (media/)
 // ---------------------------------------------------------------------------
-
-bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
 
 // ---------------------------------------------------------------------------
 // Transitions, stream lines, layer motion (effects/)
