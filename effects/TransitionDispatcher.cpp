@@ -72,6 +72,9 @@ void StageEffects::DrawLayoutInTransition() {
 
 bool StageEffects::UpdateStage(uint32_t code, uint32_t type, int speed, uint32_t colour, int mode) {
     if (!stage_.NewStage || !stage_.OldStage || !stage_.BaseStage || !stage_.WorkBitmap) return true;
+    // A layout built since the last update shows (or, with auto-show off,
+    // hides) with this one.
+    if (window.tieLayoutShown) window.tieLayoutShown();
     const TRect screen = stage_.DispClientRect();
     if (script_.settings.transitionsOff && code != kComposeOnlyCode) code = kShowAtOnceCode;
     // Two phases: first to a picture of the update's colour, then from it.

@@ -92,6 +92,8 @@ public:
     virtual bool IsDown(uint16_t virtualKey) const = 0;
     // The pointer in client coordinates.
     virtual TPoint CursorPos() const = 0;
+    // Moves the pointer to a client position.
+    virtual void WarpCursor(TPoint /*client*/) {}
     virtual ScreenInfo Screen() const = 0;
 
     // The message boxes and beeps that go with this backend.

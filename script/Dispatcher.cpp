@@ -92,15 +92,15 @@ CommandResult QENScript::Dispatch(const CommandRecord& rec) {
     // Message window, choices, layout layer: whole records to the windows.
     case 10: case 11: case 12: return message->CmdMessage(*this, rec, code);
     case 13: return message->CmdClearMessage(*this);
-    case 38: return message->CmdChoiceClear(*this);
-    case 41: return rec.U8(2) == 0 ? message->CmdChoiceColour(*this, rec) : message->CmdChoiceFont(*this, rec);
-    case 96: return message->CmdLayoutBackground(*this, rec);
-    case 97: return message->CmdLayoutPart(*this, rec);
-    case 98: return message->CmdLayoutButton(*this, rec);
-    case 99: return message->CmdLayoutCaption(*this, rec);
-    case 100: return message->CmdLayoutFillArea(*this, rec);
-    case 103: return message->CmdCaptionFont(*this, rec);
-    case 110: return message->CmdMouse(*this, rec);
+    case 38: return choices->CmdChoiceClear(*this);
+    case 41: return rec.U8(2) == 0 ? choices->CmdChoiceColour(*this, rec) : choices->CmdChoiceFont(*this, rec);
+    case 96: return layout->CmdLayoutBackground(*this, rec);
+    case 97: return layout->CmdLayoutPart(*this, rec);
+    case 98: return layout->CmdLayoutButton(*this, rec);
+    case 99: return layout->CmdLayoutCaption(*this, rec);
+    case 100: return layout->CmdLayoutFillArea(*this, rec);
+    case 103: return layout->CmdCaptionFont(*this, rec);
+    case 110: return layout->CmdMouse(*this, rec);
     case 39: case 40: case 42: return RunChoiceCommand(rec);
     case 75: case 94: case 95: case 102: case 105: case 106: case 107: case 108: case 109:
     case 112: case 113: case 114: case 117: case 123: case 125: case 126:

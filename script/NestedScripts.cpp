@@ -170,7 +170,7 @@ int QENScript::RunBodyItem(int index, bool special) {
 }
 
 void QENScript::EnterNested() {
-    message->CmdLayoutLevel(*this, 0);
+    layout->CmdLayoutLevel(*this, 0);
     params.parkedWait = waitState;
     parkedOutcomeRefs = {choiceOutcomeRef, layoutButtonOutcomeRef, timedWaitOutcomeRef};
     // An item may call subroutines and end inside one, and further starts
@@ -183,7 +183,7 @@ void QENScript::EnterNested() {
 }
 
 void QENScript::LeaveNested() {
-    message->CmdLayoutLevel(*this, 1);
+    layout->CmdLayoutLevel(*this, 1);
     shell->EnableMenus(true);
     shell->EnableSystemButtons(true);
 }

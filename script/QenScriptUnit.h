@@ -29,6 +29,8 @@
 #include "script/services/MediaServices.h"
 #include "script/services/PictureServices.h"
 #include "script/services/SavedStateServices.h"
+#include "script/services/ChoiceServices.h"
+#include "script/services/LayoutServices.h"
 #include "script/services/MessageServices.h"
 #include "script/services/ShellServices.h"
 
@@ -370,6 +372,8 @@ public:
     // own. scriptFiles: where compiled scripts are read from.
     ShellServices* shell = &neutralShell_;
     MessageServices* message = &neutralMessage_;
+    ChoiceServices* choices = &neutralChoices_;
+    LayoutServices* layout = &neutralLayout_;
     EffectServices* effects = &neutralEffects_;
     MediaServices* media = &neutralMedia_;
     PictureServices* pictures = &neutralPictures_;
@@ -582,6 +586,8 @@ private:
     SystemValueHost neutralHost_;
     ShellServices neutralShell_;
     MessageServices neutralMessage_;
+    ChoiceServices neutralChoices_;
+    LayoutServices neutralLayout_;
     EffectServices neutralEffects_;
     NoMediaServices neutralMedia_;
     PictureServices neutralPictures_;

@@ -105,7 +105,7 @@ CommandResult SaveData::CmdSnapshotFolio(QENScript& s, const SnapshotFolioOperan
         ShowScriptError(s, kNoSuchSlotText);
         return 3;
     }
-    const int32_t item = op.isButton ? s.message->FindLayoutButton(op.id) : s.message->FindLayoutPart(op.id);
+    const int32_t item = op.isButton ? s.layout->FindLayoutButton(op.id) : s.layout->FindLayoutPart(op.id);
     if (item < 0) {
         ShowScriptError(s, op.isButton ? kFolioNoButtonText : kFolioNoPartText);
         return 3;

@@ -53,7 +53,7 @@ CommandResult QENScript::CmdClickWait(bool force) {
 }
 
 CommandResult QENScript::CmdWaitLayoutButton(uint16_t ref) {
-    if (!message->AnyLayoutButtonClickable()) return StoreVariable(ref, -1);
+    if (!layout->AnyLayoutButtonClickable()) return StoreVariable(ref, -1);
     layoutButtonOutcomeRef = ref;
     shell->SetPressedLayoutButton(-1);
     return kWaitLayoutButton;
@@ -105,10 +105,10 @@ CommandResult QENScript::RunInputCommand(const CommandRecord& rec) {
     }
     // Code 77: pointer samples and the travel between the last two.
     switch (rec.U8(2)) {
-    case 0: message->SamplePointer(); return 0;
-    case 1: return StoreVariable(rec.U16(6), message->MouseTravelDistance());
-    case 2: return StoreVariable(rec.U16(6), message->MouseTravelX());
-    case 3: return StoreVariable(rec.U16(6), message->MouseTravelY());
+    case 0: layout->SamplePointer(); return 0;
+    case 1: return StoreVariable(rec.U16(6), layout->MouseTravelDistance());
+    case 2: return StoreVariable(rec.U16(6), layout->MouseTravelX());
+    case 3: return StoreVariable(rec.U16(6), layout->MouseTravelY());
     default: return 0;
     }
 }

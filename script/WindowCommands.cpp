@@ -57,22 +57,22 @@ CommandResult QENScript::RunChoiceCommand(const CommandRecord& rec) {
                                    : TakeInlineText(rec.U8(3), text);
         if (!ok) return 3;
         const HandlerText t = fromBuffer ? HandlerText::Buffer(text) : HandlerText::Inline(text, rec.U8(3));
-        return message->CmdChoiceAdd(*this, sub & 0x7F, t.get());
+        return choices->CmdChoiceAdd(*this, sub & 0x7F, t.get());
     }
-    case 40: return message->CmdChoiceShow(*this, rec.U16(2));
+    case 40: return choices->CmdChoiceShow(*this, rec.U16(2));
     case 42: {
         int32_t a[4], b[4];
         switch (sub) {
         case 0:
             FlaggedRect(rec, 4, 0, a);
-            message->CmdChoiceArea(*this, a[0], a[1], a[2], a[3]);
+            choices->CmdChoiceArea(*this, a[0], a[1], a[2], a[3]);
             return 0;
         case 1:
             FlaggedRect(rec, 4, 0, a);
-            if (rec.Length() == 12) return message->CmdChoiceInset(*this, true, a[0], a[1], a[2], a[3]);
+            if (rec.Length() == 12) return choices->CmdChoiceInset(*this, true, a[0], a[1], a[2], a[3]);
             FlaggedRect(rec, 12, 4, b);
-            return message->CmdChoiceInsets(*this, a, b);
-        case 2: return message->CmdMenuPictChip(*this, rec);
+            return choices->CmdChoiceInsets(*this, a, b);
+        case 2: return choices->CmdMenuPictChip(*this, rec);
         default: return 0;
         }
     }
@@ -84,9 +84,9 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) {
     const uint8_t sub = rec.U8(2);
     switch (rec.Code()) {
     case 75: return BackLogCommand(rec);
-    case 94: return sub == 0 ? message->CmdSetRightClickButton(*this, FlaggedShort(rec, 4, 0)) : 0;
-    case 95: return message->ClearLayout(*this, sub, FlaggedShort(rec, 6, 0), rec.Bit(3, 7));
-    case 102: return message->CmdLayoutLevel(*this, sub);
+    case 94: return sub == 0 ? layout->CmdSetRightClickButton(*this, FlaggedShort(rec, 4, 0)) : 0;
+    case 95: return layout->ClearLayout(*this, sub, FlaggedShort(rec, 6, 0), rec.Bit(3, 7));
+    case 102: return layout->CmdLayoutLevel(*this, sub);
     case 105:
         switch (sub) {
         case 1: return message->CmdFaceplateFrame(*this, FlaggedShort(rec, 6, 0));
@@ -101,9 +101,9 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) {
     case 106: return NamePlateCommand(rec);
     case 107: return InfoplateCommand(rec);
     case 108:
-        return sub == 0 ? message->CmdAlignCaption(*this, FlaggedShort(rec, 4, 0), FlaggedShort(rec, 6, 1)) : 0;
+        return sub == 0 ? layout->CmdAlignCaption(*this, FlaggedShort(rec, 4, 0), FlaggedShort(rec, 6, 1)) : 0;
     case 109:
-        return message->CmdShowLayoutItem(*this, rec.U8(6), rec.U8(3) == 1, ShortOperand(rec, 4, rec.Bit(2, 0)));
+        return layout->CmdShowLayoutItem(*this, rec.U8(6), rec.U8(3) == 1, ShortOperand(rec, 4, rec.Bit(2, 0)));
     case 112: {
         // The flags are in byte 2, beside the bits that choose the form.
         auto operand = [&](uint32_t i, unsigned k) { return ShortOperand(rec, i, rec.Bit(2, k)); };
@@ -123,25 +123,26 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) {
         } else {
             alpha = (sub & 0x40) ? 255 : rec.U8(7);
         }
-        return message->CmdFillAreaRect(*this, id, rect, rec.U8(3) == 1, alpha, colour, sub);
+        return layout->CmdFillAreaRect(*this, id, rect, rec.U8(3) == 1, alpha, colour, sub);
     }
     case 113:
-        return message->CmdGlyph(*this, ShortOperand(rec, 6, rec.Bit(2, 0)), ShortOperand(rec, 4, rec.Bit(2, 1)),
+        // The frame is signed: a negative frame hides the button.
+        return layout->CmdGlyph(*this, ShortOperand(rec, 6, rec.Bit(2, 0)), SignedShort(rec, 4, rec.Bit(2, 1)),
                                  rec.Bit(2, 7), rec.U8(3));
     case 114: {
         const int32_t id = ShortOperand(rec, 4, rec.Bit(2, 0));
         std::string_view text;
         if (sub & 0x80) {
             if (!GetStringBufferOperand(rec.U16(6), rec.Bit(2, 6), 0, false, text)) return 3;
-            return message->CmdCaptionText(*this, id, HandlerText::Buffer(text).get(), rec);
+            return layout->CmdCaptionText(*this, id, HandlerText::Buffer(text).get(), rec);
         }
-        if (sub & 0x20) return message->CmdCaptionColours(*this, rec);
+        if (sub & 0x20) return layout->CmdCaptionColours(*this, rec);
         if (!TakeInlineText(rec.U16(6), text)) return 3;
-        return message->CmdCaptionText(*this, id, HandlerText::Inline(text, rec.U16(6)).get(), rec);
+        return layout->CmdCaptionText(*this, id, HandlerText::Inline(text, rec.U16(6)).get(), rec);
     }
     case 117:
-        if (sub == 0) return message->CmdGetButtonFrame(*this, FlaggedShort(rec, 4, 0), rec.U16(6));
-        if (sub == 1) return message->CmdGlyphSegment(*this, FlaggedShort(rec, 6, 0), rec.U8(4));
+        if (sub == 0) return layout->CmdGetButtonFrame(*this, FlaggedShort(rec, 4, 0), rec.U16(6));
+        if (sub == 1) return layout->CmdGlyphSegment(*this, FlaggedShort(rec, 6, 0), rec.U8(4));
         return 0;
     case 123: {
         const int32_t item = ShortOperand(rec, 4, rec.Bit(2, 0));

@@ -55,35 +55,16 @@ bool PassesMask(const ButtonRecord& b, int32_t x, int32_t y, bool noMaskTest) {
 
 void TForm1::PickChoice() {
     QENScript& s = script;
-    s.StoreVariable(uint16_t(s.choiceOutcomeRef), choice.selected);
-    choice.lastChosenText = choice.texts[size_t(choice.selected)];
+    s.StoreVariable(uint16_t(s.choiceOutcomeRef), choiceWindow.selected);
+    choiceWindow.chosenText = choiceWindow.items[size_t(choiceWindow.selected)].text;
     if (s.settings.logChosenChoice) s.message->LogPlayerInput(s, 0);
     CloseChoiceWindow();
     s.waitState = 0;
-    choice.selected = -1;
+    choiceWindow.selected = -1;
 }
 
 void TForm1::MoveChoiceCursor(int step) {
-    if (script.waitState != kWaitChoice) return;
-    const int count = std::clamp(choice.count, 0, int(ChoiceState::kMaxItems));
-    if (count > 1 || (count == 1 && choice.enabled[0])) {
-        int sel = choice.selected;
-        // At most one round: with no item enabled the selection is none.
-        bool found = false;
-        for (int tries = 0; tries < count; ++tries) {
-            sel += step;
-            if (sel < 0) sel = count - 1;
-            if (sel >= count) sel = 0;
-            if (choice.enabled[size_t(sel)]) {
-                found = true;
-                break;
-            }
-        }
-        choice.selected = found ? sel : -1;
-    } else {
-        choice.selected = -1;
-    }
-    RedrawRect(0, ChoiceWindowRect());
+    if (script.waitState == kWaitChoice) choiceWindow.MoveCursor(step);
 }
 
 // ---------------------------------------------------------------------------
@@ -177,7 +158,7 @@ void TForm1::FormKeyPress(char& key) {
             s.waitState = 0;
             break;
         case kWaitChoice:
-            if (choice.selected >= 0 && choice.selected < choice.count) PickChoice();
+            if (choiceWindow.selected >= 0 && choiceWindow.selected < choiceWindow.count) PickChoice();
             break;
         case kWaitMovieEnd: s.waitState = 0; break;
         default: break;
@@ -223,8 +204,8 @@ void TForm1::FormMouseDown(TMouseButton button, TShiftState /*shift*/, int32_t x
         return;
     }
     if (s.waitState == kWaitChoice && s.settings.pictureChoice && HitTestChoice(x, y) != -1 &&
-        !s.mutes[QENScript::kMuteSystem] && choice.clickSound != 0)
-        PlaySystemSound(choice.clickSound);
+        !s.mutes[QENScript::kMuteSystem] && choiceWindow.clickSound != 0)
+        PlaySystemSound(choiceWindow.clickSound);
 }
 
 void TForm1::PressButton(ButtonRecord& b) {
@@ -250,7 +231,7 @@ void TForm1::FormMouseUp(TMouseButton button, TShiftState shift, int32_t /*x*/, 
     if (button == mbRight) {
         ++rightClickCounter;
         if (s.waitState == kWaitSeconds) return;
-        r = s.message->FindLayoutButton(rightClickButtonId);
+        r = s.layout->FindLayoutButton(rightClickButtonId);
         if (r == -1) {
             ToggleMessageWindowHidden();
             return;
@@ -303,8 +284,8 @@ void TForm1::FormMouseUp(TMouseButton button, TShiftState shift, int32_t /*x*/, 
         break;
     case kWaitChoice:
         UpdateChoiceHover(shift, at.x, at.y);
-        if (choice.selected >= 0 && choice.selected < choice.count) PickChoice();
-        choice.selected = -1;
+        if (choiceWindow.selected >= 0 && choiceWindow.selected < choiceWindow.count) PickChoice();
+        choiceWindow.selected = -1;
         break;
     case kWaitMovieEnd:
         if (IsShown()) s.waitState = 0;
@@ -354,10 +335,11 @@ void TForm1::FormMouseMove(TShiftState shift, int32_t x, int32_t y) {
     UpdateButtonHover(x, y);
     if (layoutShown) {
         const int32_t h = HitTestButtons(x, y, LayoutButtons(), LayoutButtonCount());
-        if (hoveredLayoutButton != -1 && hoveredLayoutButton != h) {
-            HoverLayoutButton(hoveredLayoutButton, false);
-            if (hoveredLayoutButton < LayoutButtonCount())
-                RedrawRect(0, LayoutButtons()[hoveredLayoutButton].destination);
+        // Un-hovering clears the hovered index: redraw by the index it had.
+        const int32_t old = hoveredLayoutButton;
+        if (old != -1 && old != h) {
+            HoverLayoutButton(old, false);
+            if (old < LayoutButtonCount()) RedrawRect(0, LayoutButtons()[old].destination);
         }
         if (h != -1 && HoverLayoutButton(h, true)) RedrawRect(0, LayoutButtons()[h].destination);
         hoveredLayoutButton = h;

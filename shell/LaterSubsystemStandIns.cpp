@@ -13,23 +13,6 @@ namespace qen {
 // Message and interface windows (ui/)
 // ---------------------------------------------------------------------------
 
-int32_t TForm1::HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons, int32_t count) {
-    for (int32_t i = count - 1; buttons && i >= 0; --i) {
-        const ButtonRecord& b = buttons[i];
-        const TRect& d = b.destination;
-        if (!b.visible || !b.clickable || x < d.Left || x >= d.Right || y < d.Top || y >= d.Bottom) continue;
-        if (script.settings.layoutHitByRect || b.MaskHits(x, y)) return i;
-    }
-    return -1;
-}
-
-void TForm1::CloseChoiceWindow() { choiceWindowShown = 0; }
-void TForm1::UpdateChoiceHover(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
-int32_t TForm1::HitTestChoice(int32_t /*x*/, int32_t /*y*/) { return -1; }
-TRect TForm1::ChoiceWindowRect() { return Rect(120, 40, 520, 280); }
-bool TForm1::HoverLayoutButton(int32_t /*index*/, bool /*on*/) { return false; }
-int32_t TForm1::LayoutButtonCount() { return 0; }
-ButtonRecord* TForm1::LayoutButtons() { return nullptr; }
 void TForm1::SetLogDropSize() {}
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,8 @@
 #include "shell/CommandLine.h"
 #include "shell/ExitStatus.h"
 #include "shell/SettingsIniSearch.h"
+#include "ui/ChoiceWindow.h"
+#include "ui/LayoutLayer.h"
 #include "ui/MesStepAction.h"
 #include "ui/MessageWindowState.h"
 #include "ui/TypingState.h"
@@ -75,7 +77,8 @@ class TForm1 : public WindowEvents,
                public SystemValueHost,
                public StageSurfaces,
                public MessageServices,
-               public ScreenLayerServices {
+               public ScreenLayerServices,
+               public PictureSlotServices {
 public:
     // Runs the constructor's start-up steps on the command line as given;
     // splashDataFolder is the folder the splash window took from "/d" ("" when
@@ -341,15 +344,24 @@ public:
     CommandResult CmdInfoplateTextPage(QENScript& s, int slot, int page) override;
 
     // ---------------------------------------------------------------------
-    // Choice window, layout layer, typing game (ui/); neutral until then.
+    // Choice window and layout layer (ui/); the typing game, neutral until
+    // it lands.
     // ---------------------------------------------------------------------
     void CloseChoiceWindow();
     void UpdateChoiceHover(TShiftState shift, int32_t x, int32_t y);
     int32_t HitTestChoice(int32_t x, int32_t y);
-    TRect ChoiceWindowRect();
+    TRect ChoiceWindowRect() override;
+    // The choice window over the message window.
+    bool ChoiceWindowShown() override;
+    void DrawChoiceWindow(TBitmap& target) override;
+    bool ChoicePictureLoaded() override;
     bool HoverLayoutButton(int32_t index, bool on);
     int32_t LayoutButtonCount();
     ButtonRecord* LayoutButtons();
+    // The layout layer over the stage, and where its pictures go.
+    bool LayoutShown() override;
+    void DrawLayout(TBitmap& target, const TRect& clip) override;
+    bool StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask) override;
     char JudgeTypingKey(char key);
     // Typing game (ui/TypingGame.cpp).
     bool TypingMode() override { return typingMode != 0; }
@@ -492,6 +504,8 @@ public:
     FileRefBytes faceplateFile{};
     std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
+    ChoiceWindow choiceWindow{*this};
+    LayoutLayer layoutLayer{*this};
     // The sound device and buffers, CD audio and the part-animation player
     // (media/): the script engine's media service, before the message
     // stepper.
@@ -549,17 +563,6 @@ public:
     int32_t pressedLayoutButton = -1;
     int32_t hoveredLayoutButton = -1;
     int32_t rightClickButtonId = -1;
-
-    // The choice table: its rows, the selection and what was picked last.
-    struct ChoiceState {
-        static constexpr size_t kMaxItems = 8;
-        int32_t count = 0;
-        int32_t selected = -1;
-        std::array<uint8_t, kMaxItems> enabled{};
-        std::array<std::string, kMaxItems> texts;
-        std::string lastChosenText;
-        uint8_t clickSound = 0;
-    } choice;
 
     // ---------------------------------------------------------------------
     // Settings the store feeds

@@ -109,7 +109,10 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.shell = this;
     script.systemHost = this;
     script.message = this;
+    script.choices = &choiceWindow;
+    script.layout = &layoutLayer;
     screenLayers = this;
+    pictureSlots = this;
     script.media = &sound;
     sound.updateMuteButton = [this](bool redraw) { UpdateMuteButton(redraw); };
     stageEffects = std::make_unique<StageEffects>(*this, script);

@@ -95,11 +95,7 @@ CommandResult TForm1::CmdMessageFont(QENScript& s, const CommandRecord& rec) {
     TurnNamePlateOnWhenComplete();
 
     // The choice rows follow the message font.
-    const int32_t h = std::abs(font.Height);
-    int32_t pitch = rec.U8(3) != 0 ? rec.U8(3) : ((h + h / 2) & 0x3E);
-    pitch = std::max(pitch, h);
-    s.choiceRowPitch = pitch;
-    s.choiceMarginPx = pitch - h < 2 ? 1 : (pitch - h) / 2;
+    ChoiceWindow::SetChoicePitch(s, std::abs(font.Height), rec.U8(3));
     return 0;
 }
 

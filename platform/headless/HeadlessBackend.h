@@ -45,6 +45,7 @@ public:
     void Present(const TBitmap& frame, const TRect& area) override;
     bool IsDown(uint16_t virtualKey) const override;
     TPoint CursorPos() const override { return cursor_; }
+    void WarpCursor(TPoint client) override { cursor_ = client; }
     ScreenInfo Screen() const override { return screen_; }
     MessageDlgBackend& Dialogs() override { return dialogs_; }
 

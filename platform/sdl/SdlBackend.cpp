@@ -158,6 +158,10 @@ public:
     }
 
     TPoint CursorPos() const override { return cursor_; }
+    void WarpCursor(TPoint client) override {
+        if (window_) SDL_WarpMouseInWindow(window_, client.x, client.y);
+        cursor_ = client;
+    }
 
     ScreenInfo Screen() const override {
         SDL_DisplayMode mode{};

@@ -1,7 +1,7 @@
 #pragma once
 // What the script engine and the stage need of the message and interface
-// windows: message window and stepper, plates, choices, layout layer, back log
-// and typing game.
+// windows: message window and stepper, plates, back log and typing game (the
+// choice window and the layout layer have their own services).
 //
 // The class is both the interface and its neutral form: every operation does
 // what a game sees without these windows (nothing is shown, nothing waits,
@@ -70,50 +70,6 @@ public:
     virtual CommandResult CmdInfoplateTextColour(QENScript&, int /*slot*/, int, int, int) { return 0; }
     virtual CommandResult CmdInfoplateTextFont(QENScript&, int /*slot*/, int /*font*/, int /*size*/, int /*align*/, int /*style*/) { return 0; }
     virtual CommandResult CmdInfoplateTextPage(QENScript&, int /*slot*/, int /*page*/) { return 0; }
-
-    // Choice window.
-    virtual CommandResult CmdChoiceClear(QENScript&) { return 0; }
-    virtual CommandResult CmdChoiceAdd(QENScript&, int /*value*/, const char* /*text*/) { return 0; }
-    virtual CommandResult CmdChoiceShow(QENScript&, uint16_t /*dest*/) { return 0; }
-    virtual CommandResult CmdChoiceColour(QENScript&, const CommandRecord&) { return 0; }
-    virtual CommandResult CmdChoiceFont(QENScript&, const CommandRecord&) { return 0; }
-    virtual CommandResult CmdChoiceArea(QENScript&, int32_t, int32_t, int32_t, int32_t) { return 0; }
-    virtual CommandResult CmdChoiceInset(QENScript&, bool /*copy*/, int32_t, int32_t, int32_t, int32_t) { return 0; }
-    virtual CommandResult CmdChoiceInsets(QENScript&, const int32_t (&)[4], const int32_t (&)[4]) { return 0; }
-    virtual CommandResult CmdMenuPictChip(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
-
-    // Layout layer and mouse.
-    virtual CommandResult ClearLayout(QENScript&, int /*kind*/, int32_t /*id*/, bool /*one*/) { return 0; }
-    virtual CommandResult CmdLayoutBackground(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
-    virtual CommandResult CmdLayoutPart(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
-    virtual CommandResult CmdLayoutButton(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
-    virtual CommandResult CmdLayoutCaption(QENScript&, const CommandRecord&) { return 0; }
-    virtual CommandResult CmdLayoutFillArea(QENScript&, const CommandRecord&) { return 0; }
-    virtual CommandResult CmdLayoutLevel(QENScript&, int /*mode*/) { return 0; }
-    virtual CommandResult CmdCaptionFont(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
-    virtual CommandResult CmdCaptionText(QENScript&, int32_t /*id*/, const char* /*text*/, const CommandRecord&) { return 0; }
-    virtual CommandResult CmdCaptionColours(QENScript&, const CommandRecord&) { return 0; }
-    virtual CommandResult CmdAlignCaption(QENScript&, int32_t /*id*/, int32_t /*reference*/) { return 0; }
-    virtual CommandResult CmdShowLayoutItem(QENScript&, int /*kind*/, bool /*visible*/, int32_t /*id*/) { return 0; }
-    // rect: the four rectangle values; colour 0xRRGGBB as the record orders
-    // the bytes; mode: the command's byte 2, which says what is set.
-    virtual CommandResult CmdFillAreaRect(QENScript&, int32_t /*id*/, const int32_t (&/*rect*/)[4], bool /*redraw*/,
-                                          uint8_t /*alpha*/, uint32_t /*colour*/, uint8_t /*mode*/) { return 0; }
-    virtual CommandResult CmdGlyph(QENScript&, int32_t /*id*/, int32_t /*frame*/, bool /*redraw*/, int /*mode*/) { return 0; }
-    virtual CommandResult CmdGlyphSegment(QENScript&, int32_t /*id*/, int /*mode*/) { return 0; }
-    virtual CommandResult CmdGetButtonFrame(QENScript&, int32_t /*id*/, uint16_t /*dest*/) { return 0; }
-    virtual CommandResult CmdSetRightClickButton(QENScript&, int32_t /*id*/) { return 0; }
-    virtual CommandResult CmdMouse(QENScript&, const CommandRecord&) { return 0; }
-    virtual int32_t FindLayoutButton(int32_t /*id*/) { return -1; }
-    virtual int32_t FindLayoutPart(int32_t /*id*/) { return -1; }
-    // The previous pointer sample takes the last one; the last becomes the
-    // pointer's position now, in the main window's client coordinates.
-    virtual void SamplePointer() {}
-    virtual int32_t MouseTravelDistance() { return 0; }
-    virtual int32_t MouseTravelX() { return 0; }
-    virtual int32_t MouseTravelY() { return 0; }
-    // True when some layout button is visible and clickable.
-    virtual bool AnyLayoutButtonClickable() { return false; }
 
     // Back log.
     virtual CommandResult CmdLogOn(QENScript&) { return 0; }

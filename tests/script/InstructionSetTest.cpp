@@ -50,47 +50,12 @@ public:
 
     CommandResult CmdMessage(QENScript& s, const CommandRecord& r, int) override { return Whole(s, r, "CmdMessage"); }
     CommandResult CmdClearMessage(QENScript&) override { return Mark("CmdClearMessage"); }
-    CommandResult CmdChoiceClear(QENScript&) override { return Mark("CmdChoiceClear"); }
-    CommandResult CmdChoiceAdd(QENScript&, int value, const char* text) override {
-        return Mark("CmdChoiceAdd " + std::to_string(value) + " " + (text ? text : "none"));
-    }
-    CommandResult CmdChoiceShow(QENScript&, uint16_t) override { return Mark("CmdChoiceShow"); }
-    CommandResult CmdChoiceColour(QENScript&, const CommandRecord&) override { return Mark("CmdChoiceColour"); }
-    CommandResult CmdChoiceFont(QENScript&, const CommandRecord&) override { return Mark("CmdChoiceFont"); }
-    CommandResult CmdChoiceArea(QENScript&, int32_t, int32_t, int32_t, int32_t) override { return Mark("CmdChoiceArea"); }
-    CommandResult CmdChoiceInset(QENScript&, bool, int32_t, int32_t, int32_t, int32_t) override {
-        return Mark("CmdChoiceInset");
-    }
-    CommandResult CmdMenuPictChip(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdMenuPictChip"); }
     CommandResult CmdLogOn(QENScript&) override { return Mark("CmdLogOn"); }
-    CommandResult CmdSetRightClickButton(QENScript&, int32_t) override { return Mark("CmdSetRightClickButton"); }
-    CommandResult ClearLayout(QENScript&, int, int32_t, bool) override { return Mark("ClearLayout"); }
-    CommandResult CmdLayoutBackground(QENScript& s, const CommandRecord& r) override {
-        return Whole(s, r, "CmdLayoutBackground");
-    }
-    CommandResult CmdLayoutPart(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdLayoutPart"); }
-    CommandResult CmdLayoutButton(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdLayoutButton"); }
-    CommandResult CmdLayoutCaption(QENScript&, const CommandRecord&) override { return Mark("CmdLayoutCaption"); }
-    CommandResult CmdLayoutFillArea(QENScript&, const CommandRecord&) override { return Mark("CmdLayoutFillArea"); }
-    CommandResult CmdLayoutLevel(QENScript&, int) override { return Mark("CmdLayoutLevel"); }
-    CommandResult CmdCaptionFont(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdCaptionFont"); }
     CommandResult CmdFaceplateFrame(QENScript&, int) override { return Mark("CmdFaceplateFrame"); }
     CommandResult CmdNamePlateText(QENScript&, const char* text) override {
         return Mark(std::string("CmdNamePlateText ") + (text ? text : "none"));
     }
     CommandResult CmdInfoplateRedraw(QENScript&) override { return Mark("CmdInfoplateRedraw"); }
-    CommandResult CmdAlignCaption(QENScript&, int32_t, int32_t) override { return Mark("CmdAlignCaption"); }
-    CommandResult CmdShowLayoutItem(QENScript&, int, bool, int32_t) override { return Mark("CmdShowLayoutItem"); }
-    CommandResult CmdMouse(QENScript&, const CommandRecord&) override { return Mark("CmdMouse"); }
-    CommandResult CmdFillAreaRect(QENScript&, int32_t, const int32_t (&)[4], bool, uint8_t, uint32_t, uint8_t) override {
-        return Mark("CmdFillAreaRect");
-    }
-    CommandResult CmdGlyph(QENScript&, int32_t, int32_t, bool, int) override { return Mark("CmdGlyph"); }
-    CommandResult CmdCaptionText(QENScript&, int32_t, const char* text, const CommandRecord&) override {
-        return Mark(std::string("CmdCaptionText ") + (text ? text : "none"));
-    }
-    CommandResult CmdCaptionColours(QENScript&, const CommandRecord&) override { return Mark("CmdCaptionColours"); }
-    CommandResult CmdGetButtonFrame(QENScript&, int32_t, uint16_t) override { return Mark("CmdGetButtonFrame"); }
     CommandResult CmdMessagePartFrame(QENScript&, int, int) override { return Mark("CmdMessagePartFrame"); }
     CommandResult CmdMessageWindowShow(QENScript&, bool) override { return Mark("CmdMessageWindowShow"); }
     CommandResult CmdMessageFrame(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdMessageFrame"); }
@@ -112,6 +77,53 @@ public:
         log_.push_back("FetchTypingProblem " + std::to_string(number));
         return 0;
     }
+};
+
+class ProbeChoices : public ChoiceServices, private Probe {
+public:
+    explicit ProbeChoices(Log& log) : Probe(log) {}
+
+    CommandResult CmdChoiceClear(QENScript&) override { return Mark("CmdChoiceClear"); }
+    CommandResult CmdChoiceAdd(QENScript&, int value, const char* text) override {
+        return Mark("CmdChoiceAdd " + std::to_string(value) + " " + (text ? text : "none"));
+    }
+    CommandResult CmdChoiceShow(QENScript&, uint16_t) override { return Mark("CmdChoiceShow"); }
+    CommandResult CmdChoiceColour(QENScript&, const CommandRecord&) override { return Mark("CmdChoiceColour"); }
+    CommandResult CmdChoiceFont(QENScript&, const CommandRecord&) override { return Mark("CmdChoiceFont"); }
+    CommandResult CmdChoiceArea(QENScript&, int32_t, int32_t, int32_t, int32_t) override { return Mark("CmdChoiceArea"); }
+    CommandResult CmdChoiceInset(QENScript&, bool, int32_t, int32_t, int32_t, int32_t) override {
+        return Mark("CmdChoiceInset");
+    }
+    CommandResult CmdMenuPictChip(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdMenuPictChip"); }
+};
+
+class ProbeLayout : public LayoutServices, private Probe {
+public:
+    explicit ProbeLayout(Log& log) : Probe(log) {}
+
+    CommandResult CmdSetRightClickButton(QENScript&, int32_t) override { return Mark("CmdSetRightClickButton"); }
+    CommandResult ClearLayout(QENScript&, int, int32_t, bool) override { return Mark("ClearLayout"); }
+    CommandResult CmdLayoutBackground(QENScript& s, const CommandRecord& r) override {
+        return Whole(s, r, "CmdLayoutBackground");
+    }
+    CommandResult CmdLayoutPart(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdLayoutPart"); }
+    CommandResult CmdLayoutButton(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdLayoutButton"); }
+    CommandResult CmdLayoutCaption(QENScript&, const CommandRecord&) override { return Mark("CmdLayoutCaption"); }
+    CommandResult CmdLayoutFillArea(QENScript&, const CommandRecord&) override { return Mark("CmdLayoutFillArea"); }
+    CommandResult CmdLayoutLevel(QENScript&, int) override { return Mark("CmdLayoutLevel"); }
+    CommandResult CmdCaptionFont(QENScript& s, const CommandRecord& r) override { return Whole(s, r, "CmdCaptionFont"); }
+    CommandResult CmdAlignCaption(QENScript&, int32_t, int32_t) override { return Mark("CmdAlignCaption"); }
+    CommandResult CmdShowLayoutItem(QENScript&, int, bool, int32_t) override { return Mark("CmdShowLayoutItem"); }
+    CommandResult CmdMouse(QENScript&, const CommandRecord&) override { return Mark("CmdMouse"); }
+    CommandResult CmdFillAreaRect(QENScript&, int32_t, const int32_t (&)[4], bool, uint8_t, uint32_t, uint8_t) override {
+        return Mark("CmdFillAreaRect");
+    }
+    CommandResult CmdGlyph(QENScript&, int32_t, int32_t, bool, int) override { return Mark("CmdGlyph"); }
+    CommandResult CmdCaptionText(QENScript&, int32_t, const char* text, const CommandRecord&) override {
+        return Mark(std::string("CmdCaptionText ") + (text ? text : "none"));
+    }
+    CommandResult CmdCaptionColours(QENScript&, const CommandRecord&) override { return Mark("CmdCaptionColours"); }
+    CommandResult CmdGetButtonFrame(QENScript&, int32_t, uint16_t) override { return Mark("CmdGetButtonFrame"); }
     void SamplePointer() override { log_.push_back("SamplePointer"); }
     int32_t MouseTravelDistance() override {
         log_.push_back("MouseTravelDistance");
@@ -239,6 +251,8 @@ public:
 struct Probes {
     Log log;
     ProbeMessages messages{log};
+    ProbeChoices choices{log};
+    ProbeLayout layout{log};
     ProbeEffects effects{log};
     ProbeMedia media{log};
     ProbePictures pictures{log};
@@ -247,6 +261,8 @@ struct Probes {
 
     void Install(QENScript& s) {
         s.message = &messages;
+        s.choices = &choices;
+        s.layout = &layout;
         s.effects = &effects;
         s.media = &media;
         s.pictures = &pictures;

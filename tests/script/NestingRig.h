@@ -78,6 +78,7 @@ struct NestingRig : ScriptRig {
     NestingRig() {
         script->shell = &nestingShell;
         script->message = &nestingMessages;
+        script->layout = &nestingMessages;
         script->systemHost = &host;
         script->scriptFiles = &indexingFiles;
     }

@@ -20,8 +20,9 @@
 namespace qen::test {
 
 // Message commands (10 to 12) and the clear command (13) give the results a
-// test queues, so that a script can produce any wait code.
-class RecordingMessages : public MessageServices {
+// test queues, so that a script can produce any wait code. The choice and
+// layout commands log into the same list.
+class RecordingMessages : public MessageServices, public ChoiceServices, public LayoutServices {
 public:
     std::deque<CommandResult> results;
     int messages = 0;
@@ -209,6 +210,8 @@ struct ScriptRig {
     ScriptRig() {
         script->shell = &shell;
         script->message = &messages;
+        script->choices = &messages;
+        script->layout = &messages;
         script->effects = &effects;
         script->media = &media;
         script->scriptFiles = &files;

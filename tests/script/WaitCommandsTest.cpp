@@ -78,6 +78,7 @@ struct WaitRig {
     WaitRig() {
         s.shell = &shell;
         s.message = &messages;
+        s.layout = &messages;
         s.effects = &effects;
     }
     // One run step from the idle pass over an assembled script.

@@ -54,12 +54,14 @@ protected:
     }
 };
 
-// "GameInit": the title waits for a mouse button, the transitions of
-// "DemoTransitions", the effects of "DemoEffects" and the shapes of
-// "DemoShapes" for a button each, the second picture for a button or a key;
-// then "DemoMessages" plays its messages, one click each, and the game ends
-// through the quit sequence.
-TEST_P(DemoRun, TitleClickSecondPictureEnd) {
+// "GameInit": the title screen of layout buttons waits for "start" (load
+// does nothing yet); the title picture waits for a mouse button, the
+// transitions of "DemoTransitions", the effects of "DemoEffects" and the
+// shapes of "DemoShapes" for a button each, the second picture for a button
+// or a key; a choice of two picture rows leads to the sea or the mountain,
+// which waits for a click; then "DemoMessages" plays its messages, one click
+// each, and the game ends through the quit sequence.
+TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     const Ending e = GetParam();
     ShellRig rig;
     ASSERT_TRUE(BuildDemoInto(rig, e.packed));
@@ -67,14 +69,36 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_FALSE(rig.Run(500));
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
     EXPECT_TRUE(rig.backend().WindowOpen());
-    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
-    ASSERT_TRUE(rig.form->script.stage);
-    const StageSurfaces& stage = *rig.form->script.stage;
+
+    // The title screen: the night picture as the layout's background, the
+    // emblem, and three buttons that light up under the pointer.
+    TForm1& f = *rig.form;
+    EXPECT_EQ(f.script.waitState, kWaitLayoutButton);
+    EXPECT_EQ(f.layoutShown, 1);
+    EXPECT_EQ(f.layoutLayer.tables.buttonCount, 3);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);  // the moon
+    EXPECT_EQ(rig.backend().PixelAt(400, 150), 0x8A5A1Au);  // the emblem's centre
+    EXPECT_EQ(rig.backend().PixelAt(282, 332), 0xC9A24Au);  // a button's frame
+    rig.backend().Inject(headless::MouseMove(400, 425));
+    EXPECT_FALSE(rig.Run(100));
+    EXPECT_EQ(f.layoutLayer.tables.buttons[1].currentFrame, 1);
+    EXPECT_EQ(rig.backend().PixelAt(282, 402), 0xF7E7B4u) << "the lit frame of \"load\"";
+    rig.backend().Inject(headless::Click(400, 425));  // load: nothing to load yet
+    EXPECT_FALSE(rig.Run(300));
+    EXPECT_EQ(f.script.waitState, kWaitLayoutButton);
+    rig.backend().Inject(headless::Click(400, 355));  // start
+    EXPECT_FALSE(rig.Run(500));
+    EXPECT_EQ(f.layoutLayer.tables.buttonCount, 0) << "the title screen goes with its script";
+
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
+    ASSERT_TRUE(f.script.stage);
+    const StageSurfaces& stage = *f.script.stage;
     EXPECT_EQ(Rgb(*stage.BackImage, 560, 190), 0xF4E3B0u);  // the title's moon in the background layer
     // The update has no transition: the screen shows it at once.
     EXPECT_EQ(rig.backend().Frame().Width(), 800);
     EXPECT_EQ(rig.backend().Frame().Height(), 600);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    EXPECT_EQ(rig.backend().PixelAt(282, 332), rig.backend().PixelAt(278, 332)) << "no button left";
     // The music streams (looping) from the start; the click waits in system
     // sound slot 1.
     SoundUnit& sound = rig.form->sound;
@@ -86,19 +110,19 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     rig.backend().Inject(headless::MouseMove(300, 300));
     rig.backend().Inject(headless::KeyStroke(VK_SPACE));
     EXPECT_FALSE(rig.Run(500));
-    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(sound.effect3.sourceKind, CDSoundBuffer::kWave);  // the click
     // "DemoTransitions": the second picture dissolves in, then the title
     // comes back through the alpha fade pattern, each waiting for a click.
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
-    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
     ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
-    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
     EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
     // "DemoEffects": the second picture comes in through a line wipe, the
     // title returns by a push slide, then the screen flashes and shakes and
@@ -142,7 +166,7 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));
-    EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
+    EXPECT_EQ(f.script.waitState, kWaitAnyInput);
     // The music goes on.
     EXPECT_TRUE(sound.IsSoundPlaying(2));
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
@@ -162,11 +186,31 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
     else
         rig.backend().Inject(headless::Click(300, 300));
+    // The choice, after its narration is typed: two picture rows in the
+    // choice area (200, 160)-(600, 400), 56 high and 88 apart, centred: rows
+    // at 208 and 296.
+    EXPECT_FALSE(rig.Run(4000));
+    EXPECT_EQ(f.script.waitState, kWaitChoice);
+    ASSERT_EQ(f.choiceWindow.count, 2);
+    EXPECT_EQ(f.choiceWindow.layout.itemRects[1], Rect(200, 296, 600, 352));
+    if (e.byKey) {
+        rig.backend().Inject(headless::KeyStroke(VK_DOWN));
+        rig.backend().Inject(headless::KeyStroke(VK_DOWN));
+        rig.backend().Inject(headless::KeyStroke(VK_RETURN));
+    } else {
+        rig.backend().Inject(headless::Click(400, 320));
+    }
+    EXPECT_FALSE(rig.Run(4000));
+    EXPECT_EQ(f.script.globals()[2], 1) << "the second row";
+    EXPECT_EQ(f.script.waitState, kWaitAnyClick);
+    EXPECT_EQ(Rgb(*stage.BackImage, 10, 550), 0x26452Fu);  // the mountain's foot
+    EXPECT_EQ(rig.backend().PixelAt(10, 550), 0x26452Fu);
+
+    rig.backend().Inject(headless::Click(300, 300));
 
     // "DemoMessages": the narration typed into the message window over the
     // dawn, waiting for a click.
     EXPECT_FALSE(rig.Run(4000));
-    TForm1& f = *rig.form;
     EXPECT_EQ(f.script.waitState, kWaitClick);
     EXPECT_TRUE(f.messageWindowShown);
     EXPECT_EQ(f.messageMemo.lines.size(), 2u);

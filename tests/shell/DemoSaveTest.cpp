@@ -44,6 +44,12 @@ std::vector<uint8_t> Bytes(const std::string& path) {
     return b;
 }
 
+// The title screen's "はじめから" button, which leads to the title picture.
+void PassTitleScreen(ShellRig& rig) {
+    rig.backend().Inject(headless::Click(400, 355));
+    rig.Run(500);
+}
+
 TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
@@ -51,6 +57,7 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
 
     rig.Start();
     EXPECT_FALSE(rig.Run(500));
+    PassTitleScreen(rig);
     ASSERT_EQ(rig.form->script.waitState, kWaitAnyClick);  // the title
     ASSERT_TRUE(rig.form->script.RunMenuItem(0, 1));      // "セーブ"
     EXPECT_FALSE(rig.Run(200));
@@ -79,6 +86,7 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     if (rig.app().MainWindow()) rig.app().MainWindow()->OnShow();
     else rig.form->FormShow();
     EXPECT_FALSE(rig.Run(300));
+    PassTitleScreen(rig);
     ASSERT_EQ(rig.form->script.waitState, kWaitAnyClick);
     ASSERT_TRUE(rig.form->script.RunMenuItem(0, 2));  // "ロード"
     EXPECT_FALSE(rig.Run(3000));
@@ -98,6 +106,7 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
     ASSERT_TRUE(BuildLooseDemo(rig));
     rig.Start();
     EXPECT_FALSE(rig.Run(300));
+    PassTitleScreen(rig);
     rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
     EXPECT_FALSE(rig.Run(100));
     EXPECT_FALSE(rig.backend().ToolWindow()) << "shown at the next command";

@@ -46,6 +46,14 @@ private:
 // value that asks the run step to stop).
 inline constexpr char kIdleLoop[] = "loop: let sys:0xE001 0\njump @loop";
 
+// The rows of the choice window: which are enabled and, when given, their texts.
+template <typename Flags>
+void SetChoiceRows(ChoiceWindow& w, const Flags& enabled, std::vector<std::string> texts = {}) {
+    size_t i = 0;
+    for (auto e : enabled) w.items[i++].enabled = uint8_t(e);
+    for (size_t j = 0; j < texts.size(); ++j) w.items[j].text = texts[j];
+}
+
 inline std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -42,7 +42,7 @@ constexpr int32_t A = kWaitTyping;
 using Row = std::array<int32_t, kStates.size()>;
 
 // The message window and the layout know a right-click button when asked to.
-class RightClickButton : public MessageServices {
+class RightClickButton : public LayoutServices {
 public:
     int32_t FindLayoutButton(int32_t) override { return defined ? 0 : -1; }
     bool defined = false;
@@ -55,11 +55,11 @@ struct TableRig {
         rig.WriteGame(game);
         rig.Start();
         rig.Run(20);
-        neutral = f().script.message;
-        f().script.message = &messages;
+        neutral = f().script.layout;
+        f().script.layout = &messages;
     }
     ~TableRig() {
-        if (rig.form) rig.form->script.message = neutral;
+        if (rig.form) rig.form->script.layout = neutral;
     }
     TForm1& f() { return *rig.form; }
     int32_t Global(size_t n) { return f().script.globals()[n]; }
@@ -87,9 +87,9 @@ struct TableRig {
         w.WaitTimer.SetInterval(60000);
         w.WaitTimer.SetEnabled(state == kWaitSeconds || state == kWaitTimedResult);
         w.AutoModeWaitTimer.SetEnabled(false);
-        w.choice.count = 3;
-        w.choice.enabled = {1, 1, 1};
-        w.choice.selected = -1;
+        w.choiceWindow.count = 3;
+        test::SetChoiceRows(w.choiceWindow, std::vector<uint8_t>{1, 1, 1});
+        w.choiceWindow.selected = -1;
         w.pressedMessagePart = -1;
         w.pressedLayoutButton = -1;
         w.OMesStepAction.Start({}, false, false, true);
@@ -101,7 +101,7 @@ struct TableRig {
     ShellRig rig;
     FixtureGame game;
     RightClickButton messages;
-    MessageServices* neutral = nullptr;
+    LayoutServices* neutral = nullptr;
 };
 
 std::string Hex(int32_t state) {
@@ -306,20 +306,20 @@ TEST(WaitInputTable, ChoiceByArrowsAndSpace) {
     TForm1& f = t.f();
     t.Reset(kWaitChoice, true);
     t.Send(Stroke(VK_DOWN));
-    EXPECT_EQ(f.choice.selected, -1) << "hidden: the cursor stays";
+    EXPECT_EQ(f.choiceWindow.selected, -1) << "hidden: the cursor stays";
     t.Reset(kWaitChoice, false);
     f.script.choiceOutcomeRef = 7;
-    f.choice.texts = {"a", "b", "c"};
-    f.choice.enabled = {1, 0, 1};
+    test::SetChoiceRows(f.choiceWindow, std::vector<uint8_t>{}, {"a", "b", "c"});
+    test::SetChoiceRows(f.choiceWindow, std::vector<uint8_t>{1, 0, 1});
     t.Send(Stroke(VK_DOWN));
-    EXPECT_EQ(f.choice.selected, 0);
+    EXPECT_EQ(f.choiceWindow.selected, 0);
     t.Send(Stroke(VK_DOWN));
-    EXPECT_EQ(f.choice.selected, 2) << "the disabled item is passed";
+    EXPECT_EQ(f.choiceWindow.selected, 2) << "the disabled item is passed";
     t.Send(Stroke(VK_SPACE));
     EXPECT_EQ(f.script.waitState, 0);
     EXPECT_EQ(t.Global(7), 2);
-    EXPECT_EQ(f.choice.lastChosenText, "c");
-    EXPECT_EQ(f.choice.selected, -1);
+    EXPECT_EQ(f.choiceWindow.chosenText, "c");
+    EXPECT_EQ(f.choiceWindow.selected, -1);
 }
 
 // The close box in every wait: the game's close item runs as a nested script

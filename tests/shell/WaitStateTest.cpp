@@ -185,13 +185,13 @@ TEST(WaitStates, ChoiceCursor) {
     TForm1& f = r.f();
     for (const Case& c : cases) {
         f.script.waitState = kWaitChoice;
-        f.choice.count = c.count;
-        f.choice.enabled = c.enabled;
-        f.choice.selected = c.start;
+        f.choiceWindow.count = c.count;
+        test::SetChoiceRows(f.choiceWindow, c.enabled);
+        f.choiceWindow.selected = c.start;
         char key = c.key;
         f.OnKeyPress(key);
         EXPECT_EQ(key, 0);
-        EXPECT_EQ(f.choice.selected, c.want) << c.count << " items from " << c.start << " " << c.key;
+        EXPECT_EQ(f.choiceWindow.selected, c.want) << c.count << " items from " << c.start << " " << c.key;
     }
 }
 
@@ -200,18 +200,18 @@ TEST(WaitStates, ArrowKeysMoveTheChoiceAndEnterPicks) {
     TForm1& f = r.f();
     f.script.choiceOutcomeRef = 7;
     f.script.waitState = kWaitChoice;
-    f.choice.count = 3;
-    f.choice.enabled = {1, 1, 1};
-    f.choice.texts = {"a", "b", "c"};
-    f.choice.selected = 0;
+    f.choiceWindow.count = 3;
+    test::SetChoiceRows(f.choiceWindow, std::vector<uint8_t>{1, 1, 1});
+    test::SetChoiceRows(f.choiceWindow, std::vector<uint8_t>{}, {"a", "b", "c"});
+    f.choiceWindow.selected = 0;
     KeyDown(f, VK_DOWN);
     KeyDown(f, VK_DOWN);
-    EXPECT_EQ(f.choice.selected, 2);
+    EXPECT_EQ(f.choiceWindow.selected, 2);
     Press(f, 0x0D);
     EXPECT_EQ(f.script.waitState, 0);
     EXPECT_EQ(f.script.globals()[7], 2);
-    EXPECT_EQ(f.choice.lastChosenText, "c");
-    EXPECT_EQ(f.choice.selected, -1);
+    EXPECT_EQ(f.choiceWindow.chosenText, "c");
+    EXPECT_EQ(f.choiceWindow.selected, -1);
 }
 
 TEST(WaitStates, AltF4IsRefusedOnlyForPackedData) {

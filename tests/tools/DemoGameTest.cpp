@@ -174,8 +174,10 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 13u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoAnimation, DemoShapes,
-                              // DemoMessages, DemoTyping, the four menu scripts and the body script
+    // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
+    // DemoAnimation, DemoShapes, DemoChoice, DemoMessages, DemoTyping, the four
+    // menu scripts and the body script
+    EXPECT_EQ(scripts, 15u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -203,6 +205,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
     }
     const std::vector<Command> want = {
         {22, 0, ""},  // DemoSound: the music
+        {22, 0, ""},  // DemoTitle: the title screen
         {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
         {22, 0, ""},  // DemoSound: a click
         {22, 0, ""},  // DemoTransitions
@@ -210,6 +213,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         {22, 0, ""},  // DemoAnimation
         {22, 0, ""},  // DemoShapes
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
+        {22, 0, ""},  // the choice
         {21, 0, "DemoMessages"},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -374,9 +378,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Thirteen scripts, two ".lag", four ".bmp" with their masks, the dissolve
-    // list, an alpha fade pattern, three sounds and a part animation.
-    EXPECT_EQ(entries, 29u);
+    // Fifteen scripts, four ".lag", six ".bmp" (four with their masks), the
+    // dissolve list, an alpha fade pattern, three sounds and a part animation.
+    EXPECT_EQ(entries, 35u);
 }
 
 // A fault in a source file stops the build with the file and line.
