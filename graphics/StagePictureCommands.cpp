@@ -5,6 +5,7 @@
 // shows it. What a main script loads is recorded in the save slot record, so
 // that a loaded game can put it back.
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "data/LittleString.h"
@@ -81,6 +82,30 @@ void RecordPicture(RecordedFile& f, const FileRefBytes& ref, std::string_view na
     SetRecordName(f.name, name);
 }
 
+// Placement halves round down (towards minus infinity), so a picture larger
+// than the screen by an odd amount sits one pixel further left or up.
+int32_t Half(int32_t v) { return v >> 1; }
+
+// The name a picture command without a name stands for: the archive entry at
+// the reference's cached index, its extension dropped, so that the loader
+// finds it (".lag" or ".bmp") and the command records and counts it by name.
+// Loose data has no index: a reference alone finds nothing there.
+std::optional<std::string> NameAtReference(const QENFile* files, const FileRefBytes& ref) {
+    FileRef r;
+    r.bytes = ref;
+    if (!files || !files->IsPacked() || r.hint() == 0) return std::nullopt;
+    const PackDirTable* table = files->Table(ref[3]);
+    if (!table || r.hint() - 1 >= table->entries.size()) return std::nullopt;
+    const std::string& entry = table->entries[r.hint() - 1].name;
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < entry.size(); ++i) {
+        if (IsSjisLead(entry[i]) && i + 1 < entry.size()) ++i;
+        else if (entry[i] == '.') dot = i;
+    }
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    return entry.substr(0, dot);
+}
+
 // Copies rect of source into dest at (x, y), picture and mask alike.
 void CopyBand(TBitmap& dest, int32_t x, int32_t y, const TBitmap& source, const TRect& rect) {
     dest.Canvas()->CopyRect(Bounds(x, y, rect.Width(), rect.Height()), *source.Canvas(), rect);
@@ -103,12 +128,13 @@ void QENScript::SetLayerRects(int code, int32_t width, int32_t height) {
 
 CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
     const int code = rec.U8(2);
-    const bool longForm = rec.Length() >= 16;
     std::string_view name;
     if (!TakeInlineText(rec.U8(3), name)) return 3;
     if (!stage) return 0;
     FileRefBytes ref = RefAt(rec, 4);
-    const std::string kept(name);  // the inline text stays valid, but keep the name whole
+    // The inline text stays valid, but keep the name whole.
+    std::string kept(name);
+    if (kept.empty()) kept = NameAtReference(pictureFiles, ref).value_or("");
 
     int32_t w = 0, h = 0;
     uint8_t maskFlag = 0, ownStrip = 0;
@@ -120,8 +146,17 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
         ShowScriptError(*this, kPictureLoadFailedText);
         return 3;
     }
-    if (code > 6) return 0;
+    if (code <= 6) {
+        const CommandResult placed = PlaceLoadedPicture(rec, code, ref, kept, w, h, ownStrip);
+        if (placed != 0) return placed;
+    }
+    if (!(optionBits & kNoPictureAccessCounts)) systemHost->IncrementAccessCount(ref, kept);
+    return 0;
+}
 
+CommandResult QENScript::PlaceLoadedPicture(const CommandRecord& rec, int code, const FileRefBytes& ref,
+                                            const std::string& kept, int32_t w, int32_t h, uint8_t ownStrip) {
+    const bool longForm = rec.Length() >= 16;
     const int32_t sw = stage->DispImageBounds.Width(), sh = stage->DispImageBounds.Height();
     const bool main = params.nestingCount == 0;
     SaveSlotRecord& r = params.current;
@@ -135,31 +170,31 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
     switch (code) {
     case 0: case 1:
         if (main && code == 0) ForgetOverlay(r, 1, true), ForgetOverlay(r, 2, true);
-        setPosition(0, (sw - w) / 2, (sh - h) / 2 + backgroundOffset);
+        setPosition(0, Half(sw - w), Half(sh - h) + backgroundOffset);
         if (main) RecordPicture(r.backgroundPicture, ref, kept), ClearBackgroundEffects(r);
         SetLayerRects(code, w, h);
         break;
     case 2:
         if (main) ForgetOverlay(r, 1, true), ForgetOverlay(r, 2, true);
-        setPosition(2, (sw - w) / 2, stageHeight - h);
+        setPosition(2, Half(sw - w), stageHeight - h);
         if (main) RecordPicture(r.overlay1Picture, ref, kept);
         SetLayerRects(code, w, h);
         bufferCode = 5;
         break;
     default: {
         const bool first = code == 3 || code == 5;
-        int32_t x = first ? (sw / 2 - w) / 2 : 3 * (sw / 4) - w / 2;
+        int32_t x = first ? Half(Half(sw) - w) : 3 * (sw >> 2) - Half(w);
         int32_t y = stageHeight - h;
         if (code >= 5) {
             if (longForm) {
                 const int32_t cx = SignedShort(rec, 8, rec.Bit(14, 0));
                 const int32_t cy = SignedShort(rec, 10, rec.Bit(14, 1));
-                const int32_t bigX = rec.Bit(14, 0) && cx == kCentreMark ? sw / 2 : cx;
+                const int32_t bigX = rec.Bit(14, 0) && cx == kCentreMark ? Half(sw) : cx;
                 const int32_t bigY = rec.Bit(14, 1) && cy == kCentreMark ? 0 : cy;
-                x = bigX - w / 2;
+                x = bigX - Half(w);
                 y = stageHeight - bigY - h;
             } else {
-                x = (sw - w) / 2;
+                x = Half(sw - w);
             }
             count = ShortOperand(rec, 12, rec.Bit(14, 2));
         }
@@ -206,9 +241,8 @@ CommandResult QENScript::CmdLoadPicture(const CommandRecord& rec) {
                 result = LoadPictureBuffer(bufferCode, FileRefBytes{0, 0, 0, resource_type::kPictures},
                                            automatic ? kAutomaticCount : std::max(count, 1), companion);
         }
-        if (result != 0) return result;
+        return result;
     }
-    if (!(optionBits & kNoPictureAccessCounts)) systemHost->IncrementAccessCount(ref, kept);
     return 0;
 }
 

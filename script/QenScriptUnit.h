@@ -544,6 +544,9 @@ public:
     CommandResult CmdOpeGraph(const FileRefBytes& ref, std::string_view name, bool maskWanted);
 
     CommandResult CmdLoadPicture(const CommandRecord& rec);
+    // Places, records and gives a buffer to a picture just loaded into a layer (codes 0 to 6).
+    CommandResult PlaceLoadedPicture(const CommandRecord& rec, int code, const FileRefBytes& ref,
+                                     const std::string& name, int32_t w, int32_t h, uint8_t ownStrip);
     CommandResult LoadPictureBuffer(int code, const FileRefBytes& ref, int32_t count, std::string_view name);
     CommandResult ShowPictureBufferSegment(int code, bool usePlace, int32_t y, int32_t x, int32_t segment);
     CommandResult CmdUpdateScreen(const CommandRecord& rec, int mode);

@@ -103,6 +103,7 @@ std::vector<std::pair<std::string, std::string>> Pictures() {
         {"keyed.bmp", Str(keyedBmp)},
         {"strip.lag", Str(EncodeLag(Gradient(6, 9, 90, true), strip))},
         {"tall.lag", Str(EncodeLag(Gradient(2, 90, 10, false), keyed))},
+        {"odd.lag", Str(EncodeLag(Gradient(35, 27, 70, false), keyed))},
         // Broken ones.
         {"cut.lag", Str(std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)))},
         {"nokey.lag", Str(EncodeLag(Gradient(20, 10, 200, false), LagOptions{.key = "other"}))},
@@ -350,6 +351,30 @@ TEST(PictureCommands, LoadPictureRecordsAndPlacesLayers) {
     EXPECT_EQ(rec.layerPositions[0], 0);
 }
 
+TEST(PictureCommands, PlacementOfLargerPicturesRoundsDown) {
+    // A 35 x 27 picture on the 32 x 24 stage: the odd excess halves towards
+    // minus infinity.
+    struct Case {
+        const char* text;
+        size_t at;
+        int16_t x, y;
+    };
+    const Case cases[] = {
+        {"picture b:0 b:len ref:2 | \"odd\"", 0, -2, -2},
+        {"picture b:2 b:len ref:2 | \"odd\"", 2, -2, 24 - 27},
+        {"picture b:3 b:len ref:2 | \"odd\"", 2, -10, 24 - 27},
+        {"picture b:4 b:len ref:2 | \"odd\"", 4, 3 * 8 - 17, 24 - 27},
+        {"picture b:5 b:len ref:2 | \"odd\"", 2, -2, 24 - 27},
+        {"picture b:6 b:len ref:2 w:-3 w:0 w:1 b:3 b:0 | \"odd\"", 4, -3 - 17, 24 - 27},
+    };
+    for (const Case& c : cases) {
+        Rig r(false);
+        ASSERT_EQ(RunText(r, c.text), 0) << c.text << r.script.LastBox();
+        EXPECT_EQ(r.s.params.current.layerPositions[c.at], c.x) << c.text;
+        EXPECT_EQ(r.s.params.current.layerPositions[c.at + 1], c.y) << c.text;
+    }
+}
+
 TEST(PictureCommands, NestedScriptsLeaveTheRecordAlone) {
     Rig r(false);
     SaveSlotRecord& rec = r.s.params.current;
@@ -472,6 +497,47 @@ TEST(PictureCommands, LoadedPicturesAreCountedUnlessTheOptionSaysNot) {
     r.s.optionBits = 1u << 2;
     ASSERT_EQ(RunText(r, "picture b:1 b:len ref:2 | \"ov\""), 0);
     EXPECT_EQ(host.counted, std::vector<std::string>{"bg"});
+}
+
+TEST(PictureCommands, PicturesForOtherTargetsAreCountedToo) {
+    Rig r(false);
+    ReadFlagHost host;
+    r.s.systemHost = &host;
+    ASSERT_EQ(RunText(r, "picture b:9 b:len ref:2 | \"bg\"\npicture b:7 b:len ref:2 | \"ov\""), 0)
+        << r.script.LastBox();
+    r.script.Run();
+    EXPECT_EQ(host.counted, (std::vector<std::string>{"bg", "ov"})) << "the base stage and a frame count as well";
+    EXPECT_FALSE(r.s.params.current.backgroundPicture.IsRecorded()) << "but nothing is recorded for them";
+}
+
+// Without a name the reference's cached index names the archive entry; the
+// command then goes on by that entry's name.
+TEST(PictureCommands, AReferenceAloneNamesTheArchiveEntry) {
+    Rig packed(true);
+    const PackDirTable* table = packed.files->Table(resource_type::kPictures);
+    ASSERT_NE(table, nullptr);
+    uint32_t ov = 0;
+    while (ov < table->entries.size() && table->entries[ov].name != "ov.lag") ++ov;
+    ASSERT_LT(ov, table->entries.size());
+    ReadFlagHost host;
+    packed.s.systemHost = &host;
+    const std::string byIndex = "picture b:3 b:0 ref:" + std::to_string(ov + 1) + "/2";
+    ASSERT_EQ(RunText(packed, byIndex), 0) << packed.script.LastBox();
+    const SaveSlotRecord& rec = packed.s.params.current;
+    EXPECT_EQ(GetRecordName(rec.overlay1Picture.name), "ov");
+    EXPECT_EQ(rec.layerPositions[2], (16 - 13) / 2);
+    EXPECT_EQ(Get8(*packed.stage.OverlayMaskImage, 5, 0), 95) << "the picture's own mask came along";
+    EXPECT_EQ(host.counted, std::vector<std::string>{"ov"});
+
+    // No index, an index past the table, or loose data (which has no index):
+    // nothing is found and the load fails as for a missing picture.
+    const std::string pastTheTable = "picture b:3 b:0 ref:" + std::to_string(table->entries.size() + 1) + "/2";
+    for (const auto& [pack, text] : std::vector<std::pair<bool, std::string>>{
+             {true, "picture b:3 b:0 ref:2"}, {true, pastTheTable}, {false, byIndex}}) {
+        Rig r(pack);
+        EXPECT_EQ(RunText(r, text), 3) << text;
+        EXPECT_EQ(r.script.LastBox(), kLoadFailedText) << text;
+    }
 }
 
 }  // namespace

@@ -131,11 +131,14 @@ bool PackTopTree(const std::string& dataFolder, const FormatSettings& settings, 
     if (ReadSplashMessage(Found(top, "Splash.msg"), message))
         writer.message = reinterpret_cast<const char*>(message.data());
 
-    if (!AddFolder(top, 0, {"Config.bin", "QENLogo.bmp", "QENLogo_m.bmp", "Splash.msg"}, writer, error))
-        return false;
+    // The fixed blocks have their own places in the archive: no table holds them.
+    const std::vector<std::string> blocks = {"Config.bin", "QENLogo.bmp", "QENLogo_m.bmp", "Splash.msg"};
+    if (!AddFolder(top, 0, blocks, writer, error)) return false;
     for (size_t type : {1, 2, 3, 5, 6, 7}) {
-        // An empty name is the Top folder itself.
-        if (!AddFolder(Found(top, config.folderNames[type]), type, {}, writer, error)) return false;
+        // An empty name is the Top folder itself, fixed blocks and all.
+        const std::string& name = config.folderNames[type];
+        if (!AddFolder(Found(top, name), type, name.empty() ? blocks : std::vector<std::string>{}, writer, error))
+            return false;
     }
     if (!AddFolder(Found(top, "patterns"), 4, {}, writer, error)) return false;
 

@@ -42,13 +42,35 @@ constexpr Form kForms[] = {
     {34, "A OP B TARGET"},
     {35, "A OP B TARGET"},
     {38, ""},
+    {45, "TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
     {48, "LAYER NAME [X Y COUNT]"},
+    {49, "TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
     {84, "[N | @LABEL | \"|\" ITEM...]"},
+    {121, "LEFT TOP WIDTH HEIGHT"},
     {122, "[CAPTION]"},
+    {129, "LAYER"},
+    {130, "click|clickalways|anyclick|yield|movie|input|motion | button VAR | sound CHANNEL | seconds N | "
+          "timed COUNT VAR"},
     {155, ""},
     {156, ""},
     {181, ""},
 };
+
+// The wait command's kinds by sub-code; those with operands are named here.
+constexpr int kWaitButton = 2, kWaitSound = 4, kWaitSeconds = 8, kWaitTimed = 10;
+constexpr std::string_view kWaitNames[] = {"click", "clickalways", "button", "anyclick", "sound", "yield",
+                                           "movie", "input", "seconds", "motion", "timed"};
+
+std::optional<int> WaitSubcode(const std::string& name) {
+    for (size_t i = 0; i < std::size(kWaitNames); ++i)
+        if (kWaitNames[i] == name) return int(i);
+    return std::nullopt;
+}
+
+std::optional<std::string> WaitName(uint8_t sub) {
+    if (sub >= std::size(kWaitNames)) return std::nullopt;
+    return std::string(kWaitNames[sub]);
+}
 
 const Form* FindForm(int opcode) {
     for (const Form& f : kForms)
@@ -84,9 +106,13 @@ public:
             case 23: RunThrough(); break;
             case 28: case 29: case 30: case 31: case 32: case 33: Compare(); break;
             case 34: case 35: Evaluate(); break;
+            case 45: case 49: Update(); break;
             case 48: Picture(); break;
             case 84: Skip(); break;
+            case 121: DisplayArea(); break;
             case 122: MenuItem(); break;
+            case 129: Count(1); Byte(Unsigned(in_[0], "layer code", 255)); break;
+            case 130: Wait(); break;
             default: Count(0); break;  // the commands without operands
         }
         in_ = std::move(out_);
@@ -371,6 +397,66 @@ private:
         Byte(0);
     }
 
+    unsigned Unsigned(const std::string& t, const std::string& what, int64_t high) const {
+        auto n = ParseScriptNumber(t);
+        if (!n || *n < 0 || *n > high) Bad(what, t);
+        return unsigned(*n);
+    }
+
+    // Transition code, speed, type, colour selector and byte 7 (the default
+    // speed that sub-command 112 sets); the missing ones 0.
+    void Update() {
+        if (in_.empty() || in_.size() > 5) Usage();
+        Byte(Unsigned(in_[0], "transition code", 255));
+        Byte(in_.size() > 1 ? Unsigned(in_[1], "speed", 255) : 0);
+        Put("w:" + std::to_string(in_.size() > 2 ? Unsigned(in_[2], "transition type", 0xFFFF) : 0));
+        Byte(in_.size() > 3 ? Unsigned(in_[3], "colour selector", 255) : 0);
+        Byte(in_.size() > 4 ? Unsigned(in_[4], "default speed", 255) : 0);
+    }
+
+    // Four short operands, each a number or a variable, behind the flags.
+    void DisplayArea() {
+        Count(4);
+        Byte(0);
+        Byte(0);
+        unsigned flags = 0;
+        for (size_t i = 0; i < 4; ++i)
+            if (Short(in_[i])) flags |= 1u << i;
+        SetByte(0, flags);
+    }
+
+    void Wait() {
+        if (in_.empty()) Usage();
+        const std::string& kind = in_[0];
+        const auto sub = WaitSubcode(kind);
+        if (!sub) Bad("wait", kind);
+        Byte(unsigned(*sub));
+        switch (*sub) {
+        case kWaitButton:
+            Count(2);
+            if (!IsVariable(in_[1])) Bad("variable", in_[1]);
+            Put("b:0"), Put("w:0"), Put("v:" + in_[1]);
+            break;
+        case kWaitSound: case kWaitSeconds:
+            Count(2);
+            Put("b:0"), Put("w:0");
+            Put("w:" + std::to_string(Unsigned(in_[1], kind == "sound" ? "channel" : "seconds", 0xFFFF)));
+            break;
+        case kWaitTimed: {
+            Count(3);
+            Put("b:0");
+            if (!IsVariable(in_[2])) Bad("variable", in_[2]);
+            Put("v:" + in_[2]);
+            if (Short(in_[1])) SetByte(1, 1);
+            break;
+        }
+        default:
+            Count(1);
+            Put("b:0"), Put("w:0"), Put("w:0");
+            break;
+        }
+    }
+
     void Skip() {
         Put("w:0");
         if (in_.empty()) {
@@ -440,9 +526,16 @@ public:
                 ok = Length(16) && (rec_[2] & ~3u) == 0 && Long(4, rec_[2] & 1) && Add(OperatorName(rec_[3])) &&
                      Long(8, rec_[2] & 2) && Target(12);
                 break;
+            case 45: case 49: ok = Update(); break;
             case 48: ok = Picture(); break;
             case 84: ok = Skip(); break;
+            case 121:
+                ok = Length(12) && (rec_[2] & ~15u) == 0 && rec_[3] == 0 && Short(4, rec_[2] & 1, true) &&
+                     Short(6, rec_[2] & 2, true) && Short(8, rec_[2] & 4, true) && Short(10, rec_[2] & 8, true);
+                break;
             case 122: ok = MenuItem(); break;
+            case 129: ok = Length(4) && rec_[3] == 0 && items_.empty() && Add(std::to_string(rec_[2])); break;
+            case 130: ok = Wait(); break;
             default: ok = Length(4) && Zero(2, 4) && items_.empty(); break;
         }
         if (!ok) return std::nullopt;
@@ -574,6 +667,28 @@ private:
         const uint8_t flags = rec_[14];
         return (flags & ~7u) == 0 && rec_[15] == 0 && Short(8, flags & 1, true) && Short(10, flags & 2, true) &&
                Short(12, flags & 4, false);
+    }
+
+    bool Update() {
+        if (!Length(8) || !items_.empty()) return false;
+        const uint32_t values[] = {rec_[2], rec_[3], ReadBE16(&rec_[4]), rec_[6], rec_[7]};
+        size_t shown = 5;
+        while (shown > 1 && values[shown - 1] == 0) --shown;
+        for (size_t i = 0; i < shown; ++i) Add(std::to_string(values[i]));
+        return true;
+    }
+
+    bool Wait() {
+        if (!Length(8) || !items_.empty()) return false;
+        const auto name = WaitName(rec_[2]);
+        if (!name) return false;
+        Add(*name);
+        switch (rec_[2]) {
+        case kWaitButton: return Zero(3, 6) && Word(6, &Renderer::Var);
+        case kWaitSound: case kWaitSeconds: return Zero(3, 6) && Add(std::to_string(ReadBE16(&rec_[6])));
+        case kWaitTimed: return (rec_[3] & ~1u) == 0 && Short(6, rec_[3] & 1, true) && Word(4, &Renderer::Var);
+        default: return Zero(3, 8);
+        }
     }
 
     bool Skip() {

@@ -220,6 +220,29 @@ TEST(ScriptDisassembler, RoundTripsEveryForm) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
+TEST(ScriptDisassembler, ScreenUpdatesAndWaitsComeOutReadable) {
+    const Bytes file = AssembleScript(
+        "update b:6 b:5 w:0x0102 b:1 b:0\n"
+        "screen b:0 b:0 w:0 b:0 b:0\n"
+        "update b:1 b:0 w:0 b:0 b:9\n"
+        "update b:1 b:0 w:0 b:0 b:9 b:1\n"  // a record of 9 bytes: no readable form gives it
+        "wait b:10 b:1 v:g2 w:50\n"
+        "wait b:3 b:0 w:0 w:0\n"
+        "wait b:2 b:1 w:0 v:g4\n"
+        "wait b:11 b:0 w:0 w:0\n"
+        "displayarea b:0x0F b:0 w:0 w:0 w:640 w:480\n"
+        "clearlayers b:0\n");
+    ExpectRoundTrip(file);
+    std::string text, error;
+    ASSERT_TRUE(DisassembleScript(file, text, error));
+    for (const char* line : {"    update 6 5 258 1\n", "    screen 0\n", "    update 1 0 0 0 9\n",
+                             "    update b:1 b:0 w:0 w:9 b:1\n",
+                             "    wait timed 50 g2\n", "    wait anyclick\n", "    wait b:2 b:1 w:0 w:4\n",
+                             "    wait b:11 b:0 w:0 w:0\n", "    displayarea 0 0 640 480\n",
+                             "    clearlayers 0\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 TEST(ScriptDisassembler, KeepsBytesItCannotReadAsCommands) {
     Bytes file = AssembleScript(
         ".header 17 hex:010203\n"
@@ -308,6 +331,22 @@ TEST(ScriptAssembler, ReadableFormsMatchTheirTypedSpelling) {
         {"jfalse l1 test 4 0", "jfalse b:2 b:11 lv:l1 l:4 l:0"},
         {"picture 3 \"bg\"", "picture b:3 b:len ref:2 | \"bg\""},
         {"picture 5 u:\"st\" -4 g7 3", "picture b:5 b:len ref:2 w:-4 v:g7 w:3 b:5 b:0 | u:\"st\""},
+        {"update 0", "update b:0 b:0 w:0 b:0 b:0"},
+        {"update 6 5 0x0102 1", "update b:6 b:5 w:0x0102 b:1 b:0"},
+        {"screen 112 0 0", "screen b:112 b:0 w:0 b:0 b:0"},
+        {"screen 112 0 0 0 9", "screen b:112 b:0 w:0 b:0 b:9"},
+        {"wait click", "wait b:0 b:0 w:0 w:0"},
+        {"wait clickalways", "wait b:1 b:0 w:0 w:0"},
+        {"wait button g4", "wait b:2 b:0 w:0 v:g4"},
+        {"wait anyclick", "wait b:3 b:0 w:0 w:0"},
+        {"wait sound 2", "wait b:4 b:0 w:0 w:2"},
+        {"wait input", "wait b:7 b:0 w:0 w:0"},
+        {"wait seconds 3", "wait b:8 b:0 w:0 w:3"},
+        {"wait motion", "wait b:9 b:0 w:0 w:0"},
+        {"wait timed 50 g2", "wait b:10 b:1 v:g2 w:50"},
+        {"wait timed l1 g2", "wait b:10 b:0 v:g2 v:l1"},
+        {"displayarea -8 16 320 g2", "displayarea b:0x07 b:0 w:-8 w:16 w:320 v:g2"},
+        {"clearlayers 3", "clearlayers b:3"},
         {"skip", "skip w:0 l:0"},
         {"skip 3", "skip w:0 l:3"},
         {"skip | hex:AABB", "skip w:0 l:len | hex:AABB"},
@@ -368,6 +407,12 @@ TEST(ScriptAssembler, ReportsBadReadableOperandsWithTheirLine) {
         {"end 1", 1, "expected: end"},
         {"picture 3 \"a\" 1 2", 1, "expected: picture LAYER NAME [X Y COUNT]"},
         {"picture 3 \"a\" 1 2 65536", 1, "bad operand '65536'"},
+        {"update", 1, "expected: update TRANSITION [SPEED [TYPE [COLOUR [DEFAULTSPEED]]]]"},
+        {"update 1 2 3 4 5 6", 1, "expected: update"},
+        {"update 1 256", 1, "bad speed '256'"},
+        {"wait forever", 1, "bad wait 'forever'"},
+        {"wait sound", 1, "expected: wait"},
+        {"wait timed 5 7", 1, "bad variable '7'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -79,6 +79,36 @@ TEST_F(QenlagTool, TakesTheKeyFromTheConfigurationBlock) {
         << decoder.LastError();
 }
 
+TEST_F(QenlagTool, TakesAThirtyTwoBitPicturesAlphaAsItsMask) {
+    for (const bool anyAlpha : {true, false}) {
+        TBitmap picture(5, 3, pf32bit);
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 5; ++x) {
+                uint8_t* p = picture.ScanLine(y) + 4 * x;
+                p[0] = 10, p[1] = 20, p[2] = 30, p[3] = anyAlpha ? uint8_t(x * 60) : 0;
+            }
+        Write("alpha.bmp", WriteBmp(picture));
+        ASSERT_EQ(Run(Path("alpha.bmp") + " " + Path("alpha.lag")), 0) << dir_.ReadFile("err.txt");
+        EXPECT_EQ(dir_.ReadFile("err.txt").find("alpha channel is the mask") != std::string::npos, anyAlpha);
+        TLADGDecode decoder;
+        TBitmap image, mask;
+        ASSERT_TRUE(decoder.Decode(dir_ / "alpha.lag", 0, 0, true, "", image, &mask)) << decoder.LastError();
+        EXPECT_EQ(decoder.Info().maskDecoded, anyAlpha) << "alpha bytes all 0 are no alpha";
+        if (anyAlpha) EXPECT_EQ(mask.ScanLine(1)[3], 180);
+        EXPECT_EQ(image.Canvas()->Pixel(2, 1), TColor(0x0A141E));
+    }
+    // A mask file wins over the alpha channel.
+    TBitmap opaque(5, 3, pf8bit);
+    for (int32_t y = 0; y < 3; ++y) std::fill_n(opaque.ScanLine(y), 5, uint8_t(255));
+    Write("alpha_m.bmp", WriteBmp(opaque));
+    ASSERT_EQ(Run(Path("alpha.bmp") + " " + Path("alpha.lag")), 0) << dir_.ReadFile("err.txt");
+    EXPECT_EQ(dir_.ReadFile("err.txt").find("alpha"), std::string::npos);
+    TLADGDecode decoder;
+    TBitmap image, mask;
+    ASSERT_TRUE(decoder.Decode(dir_ / "alpha.lag", 0, 0, true, "", image, &mask)) << decoder.LastError();
+    EXPECT_EQ(mask.ScanLine(1)[3], 255);
+}
+
 TEST_F(QenlagTool, RefusesBadInput) {
     dir_.WriteFile("broken.bmp", "BM not really");
     EXPECT_EQ(Run(Path("broken.bmp") + " " + Path("out.lag")), 1);

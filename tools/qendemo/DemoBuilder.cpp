@@ -11,11 +11,11 @@
 #include "platform/FileSystem.h"
 #include "platform/TBitmap.h"
 #include "tests/support/BmpWriter.h"
+#include "tests/support/ConfigText.h"
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/LagEncoder.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/ScriptAssembler.h"
-#include "tools/qendemo/DemoConfig.h"
 #include "tools/qendemo/PictureRecipe.h"
 
 namespace qen::demo {
@@ -55,7 +55,7 @@ bool WriteConfig(const fs::path& source, const fs::path& top, const FormatSettin
         error = "cannot read config.txt";
         return false;
     }
-    if (!ParseDemoConfig(*text, config, error)) {
+    if (!ParseConfigText(*text, config, error)) {
         error = "config.txt:" + error;
         return false;
     }

@@ -5,7 +5,7 @@
 // give the same bytes.
 //
 // Sources (a folder):
-//   config.txt        the configuration (DemoConfig.h)
+//   config.txt        the configuration (tests/support/ConfigText.h, as tools/qenconfig reads it)
 //   scripts/NAME.txt  one compiled script NAME.bsd each (tools/qenasm's text form)
 //   pictures.txt      the picture recipes (PictureRecipe.h)
 //   splash.txt        optional: the start-up line shown by the splash window

@@ -28,6 +28,8 @@ options:
                      or best (default): how each row is packed
   --no-data-size     leave the header's data size 0
 
+Without a mask file, a 32-bit picture's alpha channel is the mask (qenlag
+says so); a 32-bit picture whose alpha bytes are all 0 has none.
 Masks: a 1-bit mask's 0 bits are opaque (its 1 bits transparent); masks of
 other depths give each pixel's opacity by their grey level (0 transparent,
 255 opaque). Picture depths: 1, 4 and 8 bits keep their palette, 16-bit 5-6-5
@@ -77,6 +79,26 @@ std::string MaskNameFor(const std::string& picture) {
                                  ? picture.substr(0, dot)
                                  : picture;
     return base + "_m.bmp";
+}
+
+// A 32-bit picture's alpha bytes as an 8-bit grey mask; false when the
+// picture has no alpha (not 32-bit, or every alpha byte 0, as in bitmaps
+// whose fourth byte is unused).
+bool AlphaMask(const qen::TBitmap& picture, qen::TBitmap& mask) {
+    if (picture.PixelFormat() != qen::pf32bit) return false;
+    mask.SetPixelFormat(qen::pf8bit);
+    mask.SetSize(picture.Width(), picture.Height());
+    mask.SetPalette(qen::GreyPalette256());
+    bool any = false;
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        const uint8_t* in = picture.ScanLine(y);
+        uint8_t* out = mask.ScanLine(y);
+        for (int32_t x = 0; x < picture.Width(); ++x) {
+            out[x] = in[4 * x + 3];
+            any = any || out[x] != 0;
+        }
+    }
+    return any;
 }
 
 int Usage() {
@@ -136,6 +158,13 @@ int main(int argc, char** argv) {
         std::cerr << "qenlag: " << error << "\n";
         return 1;
     }
+    bool alphaMask = false;
+    if (!maskPath && !noMask) {
+        if (AlphaMask(picture, mask)) {
+            alphaMask = true;
+            std::cerr << "qenlag: " << files[0] << ": no mask file; its alpha channel is the mask\n";
+        }
+    }
     if (maskPath && (mask.Width() < picture.Width() || mask.Height() < picture.Height())) {
         std::cerr << "qenlag: " << *maskPath << " is smaller than the picture\n";
         return 1;
@@ -146,7 +175,7 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> out;
     try {
-        out = qen::EncodeLag(qen::LagImageFromBitmap(picture, maskPath ? &mask : nullptr), options);
+        out = qen::EncodeLag(qen::LagImageFromBitmap(picture, maskPath || alphaMask ? &mask : nullptr), options);
     } catch (const std::exception& e) {
         std::cerr << "qenlag: " << files[0] << ": " << e.what() << "\n";
         return 1;

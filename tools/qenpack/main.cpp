@@ -16,6 +16,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "tests/support/PackWriter.h"
+#include "tools/qenpack/GameCheck.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr const char* kHelp = R"(usage:
   qenpack list ARCHIVE                     one line per entry: table, name, stored size,
                                            compressed flag, unpacked size
   qenpack extract ARCHIVE TYPE NAME OUT    write the entry's bytes (decoded when compressed)
+  qenpack check FOLDER|ARCHIVE             decode every entry and report each fault: a truncated or
+                                           undecodable file, a script command naming a missing
+                                           picture or script, a background of another size than
+                                           the stage; exit status 1 when there is any
   qenpack --help
 
 TYPE is the table number (0 to 8). Names are given and shown in UTF-8.
@@ -63,32 +68,11 @@ int Pack(const FormatSettings& settings, std::vector<std::string> args) {
     return 0;
 }
 
-// Mounts the archive at `path` alone (never a loose folder beside it).
-bool MountArchive(QENFile*& file, std::unique_ptr<QENFile>& owner, const std::string& path,
-                  const FormatSettings& settings, std::string& error) {
-    if (!Files().IsFile(path)) {
-        error = "no archive " + path;
-        return false;
-    }
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    owner = std::make_unique<QENFile>(JoinPath(folder, "Top/"), name.c_str(), settings);
-    ConfigBlock config;
-    if (!owner->Mount(folder, config, kMountArchiveOrTop) || !owner->IsPacked()) {
-        error = path + " is not an archive this engine can mount";
-        return false;
-    }
-    file = owner.get();
-    return true;
-}
-
 int List(const FormatSettings& settings, const std::vector<std::string>& args) {
     if (args.size() != 1) return Fail("list needs ARCHIVE");
-    std::unique_ptr<QENFile> owner;
-    QENFile* file = nullptr;
+    std::unique_ptr<QENFile> file;
     std::string error;
-    if (!MountArchive(file, owner, args[0], settings, error)) return Fail(error);
+    if (!pack::MountArchive(file, args[0], settings, error)) return Fail(error);
     for (size_t t = 0; t < kPackTableCount; ++t) {
         const PackDirTable* table = file->Table(t);
         if (!table) continue;
@@ -99,16 +83,26 @@ int List(const FormatSettings& settings, const std::vector<std::string>& args) {
     return 0;
 }
 
+int Check(const FormatSettings& settings, const std::vector<std::string>& args) {
+    if (args.size() != 1) return Fail("check needs FOLDER or ARCHIVE");
+    std::vector<std::string> problems;
+    size_t checked = 0;
+    std::string error;
+    if (!pack::CheckGameData(args[0], settings, problems, checked, error)) return Fail(error);
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    std::printf("%zu entries checked, %zu %s\n", checked, problems.size(), problems.size() == 1 ? "problem" : "problems");
+    return problems.empty() ? 0 : 1;
+}
+
 int Extract(const FormatSettings& settings, const std::vector<std::string>& args) {
     if (args.size() != 4) return Fail("extract needs ARCHIVE TYPE NAME OUT");
     const auto type = ParseNumber(args[1]);
     if (!type || *type >= kPackTableCount) return Fail("TYPE must be a table number from 0 to 8");
     const auto name = Utf8ToCp932(args[2]);
     if (!name) return Fail("the name has no Shift-JIS form");
-    std::unique_ptr<QENFile> owner;
-    QENFile* file = nullptr;
+    std::unique_ptr<QENFile> file;
     std::string error;
-    if (!MountArchive(file, owner, args[0], settings, error)) return Fail(error);
+    if (!pack::MountArchive(file, args[0], settings, error)) return Fail(error);
 
     const ResourceType rt = ResourceType(*type);
     const FileHandle h = file->Open(rt, nullptr, kOpenRead, *name);
@@ -146,6 +140,7 @@ int main(int argc, char** argv) {
     if (command == "pack") return Pack(*settings, args);
     if (command == "list") return List(*settings, args);
     if (command == "extract") return Extract(*settings, args);
+    if (command == "check") return Check(*settings, args);
     std::fputs(kHelp, stderr);
     return 2;
 }
