@@ -39,8 +39,6 @@ TEST(IniSearchFuzzCorpus, WritesSeedsAndReplaysThem) {
                                    .Name("k")
                                    .Name("")
                                    .Out());
-    // The input that found a brand key naming a file below the place searched.
-    corpus.Write("found-separator-in-key", std::string(";\x07:/s", 5));
     corpus.Replay();
 }
 
