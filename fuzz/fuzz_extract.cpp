@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "data/QenFileReadUnit.h"
@@ -19,26 +18,8 @@
 #include "platform/ExtractionFolder.h"
 #include "tests/support/FuzzHarness.h"
 
-namespace {
-
-using namespace qen;
-
-char g_root[] = "/tmp/qen-fuzz-extract-XXXXXX";
-
-void RemoveRoot() { ::rmdir(g_root); }
-
-const std::string& Root() {
-    static const std::string root = [] {
-        if (!mkdtemp(g_root)) std::abort();
-        std::atexit(RemoveRoot);
-        return std::string(g_root);
-    }();
-    return root;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace qen;
     test::FuzzedBytes in(data, size);
     const uint8_t flags = in.U8();
     ConfigBlock config = test::FuzzConfig();
@@ -51,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The key can only ever name one folder directly below the root.
-    const std::string folder = ExtractionFolder::PathForKey(config.gameKey, Root());
-    QEN_FUZZ_CHECK(folder.compare(0, Root().size() + 1, Root() + "/") == 0 &&
-          folder.find('/', Root().size() + 1) == std::string::npos);
+    const std::string folder = ExtractionFolder::PathForKey(config.gameKey, test::FuzzRunFolder("extract"));
+    QEN_FUZZ_CHECK(folder.compare(0, test::FuzzRunFolder("extract").size() + 1, test::FuzzRunFolder("extract") + "/") == 0 &&
+          folder.find('/', test::FuzzRunFolder("extract").size() + 1) == std::string::npos);
 
     test::FuzzGame game;
     if (flags & 1) {
@@ -70,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.fs().AddFolder(folder);  // where the copies are written
 
     auto file = std::make_unique<QENFileEng>(test::FuzzGame::Path("Top/"));
-    file->SetTempRoot(Root());
+    file->SetTempRoot(test::FuzzRunFolder("extract"));
     ConfigBlock mounted;
     if (!file->Mount(test::kFuzzGameFolder, mounted, kMountDefault)) return 0;
 
@@ -90,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QEN_FUZZ_CHECK(path.compare(0, 6, "/game/") == 0 || path.compare(0, folder.size() + 1, folder + "/") == 0);
 
     ExtractionFolder made;
-    if (made.Open(config.gameKey, Root())) made.RemoveAll();
+    if (made.Open(config.gameKey, test::FuzzRunFolder("extract"))) made.RemoveAll();
     return 0;
 }

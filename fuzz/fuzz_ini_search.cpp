@@ -9,37 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Cp932.h"
 #include "shell/SettingsIniSearch.h"
 #include "tests/support/FuzzHarness.h"
 
-namespace {
-
-using namespace qen;
-
-// The configuration folder is made on disk (the search makes it there), below a folder of this run.
-char g_root[] = "/tmp/qen-fuzz-ini-XXXXXX";
-
-void RemoveRoot() {
-    ::rmdir((std::string(g_root) + "/config").c_str());
-    ::rmdir(g_root);
-}
-
-const std::string& Root() {
-    static const std::string root = [] {
-        if (!mkdtemp(g_root)) std::abort();
-        std::atexit(RemoveRoot);
-        return std::string(g_root);
-    }();
-    return root;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace qen;
     test::FuzzedBytes in(data, size);
     const uint8_t flags = in.U8();
     const std::string brand = in.Text(in.U8()), gameKey = in.Text(in.U8()), subfolder = in.Text(in.U8());
@@ -49,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     places.fileName = SettingsIniFileName(brand, gameKey);
     places.documentsFolder = "/home/player/Documents";
     places.dataFolder = test::kFuzzGameFolder;
-    places.systemFolder = Root() + "/config";
+    // The search makes the configuration folder on disk: it lies below this run's own folder.
+    places.systemFolder = test::FuzzRunFolder("ini") + "/config";
     places.subfolder = Cp932ToUtf8(subfolder).value_or("");
     const std::string folders[] = {
         places.subfolder.empty() ? places.documentsFolder : JoinPath(places.documentsFolder, places.subfolder),

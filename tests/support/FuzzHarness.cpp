@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 
 #include "data/Endian.h"
 #include "data/PackReader.h"
@@ -116,6 +118,20 @@ std::vector<NamedFile> SmallPictures() {
         {"both.lag", EncodeLag(Gradient(4, 4, false), keyed)},
         {"both.bmp", Bmp(4, 4, pf24bit, RGB(0, 0, 255))},
     };
+}
+
+const std::string& FuzzRunFolder(const char* tag) {
+    static std::string folder;
+    if (folder.empty()) {
+        std::string pattern = std::string("/tmp/qen-fuzz-") + tag + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
+    return folder;
 }
 
 FuzzGame::FuzzGame() { fs_.AddFolder(kFuzzGameFolder); }

@@ -103,6 +103,11 @@ std::vector<uint8_t> BuildFuzzArchive(const std::vector<std::pair<size_t, NamedF
 // ".bmp" with its "_m.bmp" mask, one without, and a name held by both.
 std::vector<NamedFile> SmallPictures();
 
+// A real folder of this fuzzing process, for what must lie on disk (private
+// folders the engine makes with the system's calls): made under /tmp on first
+// use, named after `tag`, and removed with its contents when the process ends.
+const std::string& FuzzRunFolder(const char* tag);
+
 // One input's game: an empty in-memory tree installed as the program's file
 // system for the object's life. Dialog boxes are answered at once.
 class FuzzGame {
