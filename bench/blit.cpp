@@ -105,8 +105,9 @@ struct Views {
 };
 
 // 32-bit copy: 4 bytes read, 4 written per pixel; from 24 bits 3 read, 4 written.
-void BM_CopyFrom(benchmark::State& state, TPixelFormat sourceFormat) {
+void BM_CopyFrom(benchmark::State& state, TPixelFormat sourceFormat, bool fast) {
     Views v(Width(state), Height(state), pf32bit, sourceFormat);
+    FastForm form(DirectMmxAvailable, fast);
     for (auto _ : state) {
         v.dv.CopyFrom(v.all, v.sv, v.all);
         benchmark::ClobberMemory();
@@ -115,8 +116,9 @@ void BM_CopyFrom(benchmark::State& state, TPixelFormat sourceFormat) {
 }
 
 // Reads both pictures, writes the destination: 12 bytes per pixel.
-void BM_BlendConstant(benchmark::State& state) {
+void BM_BlendConstant(benchmark::State& state, bool fast) {
     Views v(Width(state), Height(state), pf32bit, pf32bit);
+    FastForm form(DirectMmxAvailable, fast);
     for (auto _ : state) {
         v.dv.BlendConstant(v.all, v.sv, v.all, 100);
         benchmark::ClobberMemory();
@@ -145,13 +147,16 @@ BENCHMARK_CAPTURE(BM_MaskedBlit, fast_random, true, 2)->Apply(OneSize);
 BENCHMARK_CAPTURE(BM_MaskedBlit, plain_random, false, 2)->Apply(OneSize);
 BENCHMARK(BM_MaskedBlitNoMask)->Apply(OneSize);
 
-BENCHMARK_CAPTURE(BM_CopyFrom, from32, pf32bit)->Apply(OneSize);
-BENCHMARK_CAPTURE(BM_CopyFrom, from24, pf24bit)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_CopyFrom, from32, pf32bit, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_CopyFrom, from24_fast, pf24bit, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_CopyFrom, from24_plain, pf24bit, false)->Apply(OneSize);
 BENCHMARK_CAPTURE(BM_Memcpy, blend_bytes, 12)->Apply(OneSize);
-BENCHMARK(BM_BlendConstant)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendConstant, fast, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendConstant, plain, false)->Apply(OneSize);
 BENCHMARK_CAPTURE(BM_BlendAlpha, into24_fast, pf24bit, true)->Apply(OneSize);
 BENCHMARK_CAPTURE(BM_BlendAlpha, into24_plain, pf24bit, false)->Apply(OneSize);
-BENCHMARK_CAPTURE(BM_BlendAlpha, into32, pf32bit, false)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAlpha, into32_fast, pf32bit, true)->Apply(OneSize);
+BENCHMARK_CAPTURE(BM_BlendAlpha, into32_plain, pf32bit, false)->Apply(OneSize);
 
 }  // namespace
 }  // namespace qen

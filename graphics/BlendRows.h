@@ -13,6 +13,10 @@
 
 namespace qen {
 
+// The processor has AVX2: the fast cross-fade, mask and tiled cores then work
+// eight pixels at a time (same bytes). Set at start-up; tests flip it.
+extern bool Avx2Available;
+
 // Per-byte weights of a cross-fade, in pixel order: blue, green, red, fourth.
 struct ChannelWeights {
     uint16_t w[4];
@@ -51,6 +55,14 @@ void TiledBlendRowPlain(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, c
                         int column = 0);
 void TiledBlendRowFast(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, const uint8_t* pattern, int width,
                        int column = 0);
+
+// The AVX2 parts of the fast cores: whole groups of eight pixels from the
+// start of the row; they return how many pixels they did (the tiled one moves
+// column on with them).
+int CrossFadeRowAvx2(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, const ChannelWeights& w, bool mixFourth);
+int MaskBlendRowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* m, int n);
+int TiledBlendRowAvx2(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, const uint8_t* pattern, int width,
+                      int& column);
 
 // The colour-cycle tint of a row of pixels: each colour byte c becomes
 // min(255, g + c - ((c * g) >> 8)) with g the colour's value for its channel

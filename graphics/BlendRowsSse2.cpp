@@ -55,7 +55,7 @@ inline void SpreadWeights(__m128i bytes, __m128i& low, __m128i& high) {
 
 void CrossFadeRowFast(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, const ChannelWeights& w, bool mixFourth) {
     const __m128i weights = _mm_setr_epi16(w.w[0], w.w[1], w.w[2], w.w[3], w.w[0], w.w[1], w.w[2], w.w[3]);
-    int i = 0;
+    int i = Avx2Available ? CrossFadeRowAvx2(d, a, b, n, w, mixFourth) : 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i mixed = MixPixels(Load(a + 4 * i), Load(b + 4 * i), weights, weights);
         Store(d + 4 * i, mixFourth ? mixed : KeepFourth(mixed, Load(d + 4 * i)));
@@ -64,7 +64,7 @@ void CrossFadeRowFast(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, con
 }
 
 void MaskBlendRowFast(uint8_t* d, const uint8_t* s, const uint8_t* m, int n) {
-    int i = 0;
+    int i = Avx2Available ? MaskBlendRowAvx2(d, s, m, n) : 0;
     for (; i + 4 <= n; i += 4) {
         __m128i wLow, wHigh;
         SpreadWeights(Load32(m + i), wLow, wHigh);
@@ -135,7 +135,7 @@ void MergeMaskRowFast(uint8_t* d, const uint8_t* s, int n) {
 
 void TiledBlendRowFast(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, const uint8_t* pattern, int width,
                        int column) {
-    int i = 0;
+    int i = Avx2Available ? TiledBlendRowAvx2(d, a, b, n, pattern, width, column) : 0;
     for (; i + 4 <= n; i += 4) {
         uint8_t bytes[4];
         if (column + 4 <= width) {

@@ -165,21 +165,23 @@ void DirectBmpControl::CopyFrom(const TRect& destRect, const DirectBmpControl& s
     else if (db == 32 && sb == 24) kind = k24To32;
     else if (db == 8 && sb == 32) kind = k32To8;
     else return;  // a pair the view does not convert
+    const bool fast = DirectMmxAvailable;
     for (int32_t i = 0; i < r.h; ++i) {
         uint8_t* d = Row(r.dy + i) + size_t(r.dx) * bytesPerPixel_;
         const uint8_t* s = source.Row(r.sy + i) + size_t(r.sx) * source.bytesPerPixel_;
-        for (int32_t x = 0; x < r.w; ++x) {
-            switch (kind) {
-            case k8To24: {
+        switch (kind) {
+        case k8To24:
+            for (int32_t x = 0; x < r.w; ++x) {
                 const uint32_t p = source.palette_[s[x]];
                 d[3 * x] = uint8_t(p), d[3 * x + 1] = uint8_t(p >> 8), d[3 * x + 2] = uint8_t(p >> 16);
-                break;
             }
-            case k32To24: std::memcpy(d + 3 * x, s + 4 * x, 3); break;
-            case k8To32: Store32(d + 4 * x, source.palette_[s[x]] | 0xFF000000u); break;
-            case k24To32: std::memcpy(d + 4 * x, s + 3 * x, 3); break;  // the alpha byte stays
-            case k32To8: d[x] = s[4 * x + 3]; break;
-            }
+            break;
+        case k32To24: fast ? CopyRow32To24Sse2(d, s, r.w) : CopyRow32To24(d, s, r.w); break;
+        case k8To32:
+            for (int32_t x = 0; x < r.w; ++x) Store32(d + 4 * x, source.palette_[s[x]] | 0xFF000000u);
+            break;
+        case k24To32: fast ? CopyRow24To32Sse2(d, s, r.w) : CopyRow24To32(d, s, r.w); break;
+        case k32To8: fast ? CopyRow32To8Sse2(d, s, r.w) : CopyRow32To8(d, s, r.w); break;
         }
     }
 }
@@ -194,6 +196,17 @@ bool DirectBmpControl::BlendConstant(const TRect& destRect, const DirectBmpContr
     const int sb = source.bitsPerPixel_;
     if (sb != 8 && sb != 24 && sb != 32) return false;
     const size_t dStep = bytesPerPixel_, sStep = source.bytesPerPixel_;
+    if (dStep == 4 && sb == 32) {
+        for (int32_t i = 0; i < r.h; ++i) {
+            uint8_t* d = Row(r.dy + i) + r.dx * dStep;
+            const uint8_t* s = source.Row(r.sy + i) + r.sx * sStep;
+            if (DirectMmxAvailable)
+                BlendConstantRow32Sse2(d, s, r.w, a);
+            else
+                BlendConstantRow32(d, s, r.w, a);
+        }
+        return true;
+    }
     for (int32_t i = 0; i < r.h; ++i) {
         uint8_t* d = Row(r.dy + i) + r.dx * dStep;
         const uint8_t* s = source.Row(r.sy + i) + r.sx * sStep;
@@ -232,25 +245,51 @@ void DirectBmpControl::BlendAlpha(const TRect& destRect, const DirectBmpControl&
         return;
     }
     if (bitsPerPixel_ != 32) return;
-    const auto& t = invert ? DirectInverseWeightTable : DirectWeightTable;
-    const uint32_t g = DirectWeightTable[globalAlpha].lane[0];
     for (int32_t i = 0; i < r.h; ++i) {
         uint8_t* d = Row(r.dy + i) + size_t(r.dx) * 4;
         const uint8_t* s = source.Row(r.sy + i) + size_t(r.sx) * 4;
-        for (int32_t x = 0; x < r.w; ++x, d += 4, s += 4) {
-            uint32_t c = t[s[3]].lane[0];
-            if (globalAlpha != 255) {
-                // The product of two weights out of 256; below 256 it is left out.
-                c *= g;
-                if (c <= 255) continue;
-                c >>= 8;
-            } else if (c == 0) {
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) d[k] = uint8_t(Mix(s[k], d[k], c));
-            d[3] = 255;
-        }
+        if (DirectMmxAvailable)
+            BlendAlphaRow32Sse2(d, s, r.w, invert, globalAlpha);
+        else
+            BlendAlphaRow32(d, s, r.w, invert, globalAlpha);
     }
+}
+
+void BlendAlphaRow32(uint8_t* d, const uint8_t* s, int32_t n, bool invert, uint8_t globalAlpha) {
+    const auto& t = invert ? DirectInverseWeightTable : DirectWeightTable;
+    const uint32_t g = DirectWeightTable[globalAlpha].lane[0];
+    for (int32_t x = 0; x < n; ++x, d += 4, s += 4) {
+        uint32_t c = t[s[3]].lane[0];
+        if (globalAlpha != 255) {
+            // The product of two weights out of 256; below 256 it is left out.
+            c *= g;
+            if (c <= 255) continue;
+            c >>= 8;
+        } else if (c == 0) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) d[k] = uint8_t(Mix(s[k], d[k], c));
+        d[3] = 255;
+    }
+}
+
+void BlendConstantRow32(uint8_t* d, const uint8_t* s, int32_t n, uint32_t c) {
+    for (int32_t x = 0; x < n; ++x, d += 4, s += 4) {
+        for (int k = 0; k < 3; ++k) d[k] = uint8_t(Mix(s[k], d[k], c));
+        d[3] = 255;
+    }
+}
+
+void CopyRow32To24(uint8_t* d, const uint8_t* s, int32_t n) {
+    for (int32_t x = 0; x < n; ++x) std::memcpy(d + 3 * x, s + 4 * x, 3);
+}
+
+void CopyRow24To32(uint8_t* d, const uint8_t* s, int32_t n) {
+    for (int32_t x = 0; x < n; ++x) std::memcpy(d + 4 * x, s + 3 * x, 3);  // the fourth byte stays
+}
+
+void CopyRow32To8(uint8_t* d, const uint8_t* s, int32_t n) {
+    for (int32_t x = 0; x < n; ++x) d[x] = s[4 * x + 3];
 }
 
 void BlendAlphaRow24(uint8_t* dest, const uint8_t* source, int32_t n, bool invert) {

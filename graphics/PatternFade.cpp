@@ -79,6 +79,16 @@ void BlendSkipping(uint8_t* d, const uint8_t* a, const uint8_t* b, int n, bool s
         if (SamePixel(a + 4 * x, b + 4 * x)) std::memcpy(d + 4 * x, scratch.saved.data() + 4 * x, 4);
 }
 
+// n weights from column `from` on: column x takes cell x >> 1, so each cell
+// covers two pixels.
+void SpreadCells(uint8_t* out, const uint8_t* row, int32_t from, int32_t n) {
+    int32_t x = from;
+    const int32_t end = from + n;
+    if (x < end && (x & 1)) *out++ = row[x++ >> 1];
+    for (; x + 2 <= end; x += 2, out += 2) out[0] = out[1] = row[x >> 1];
+    if (x < end) *out = row[x >> 1];
+}
+
 // The cell-pattern kernels: per row, the cell bytes under A are spread to one
 // byte per pixel, then blend(row, d, a, b, n, weights) mixes the pixels whose
 // cell lies inside the pattern; the others are left as they are.
@@ -94,8 +104,7 @@ bool RunCellBlend(TBitmap& d, const TRect& dr, const TBitmap& a, const TRect& ar
         const CellColumns c = CellRange(base, int64_t(cells.size()), left, s.width);
         if (c.first >= c.last) return;
         weights.resize(size_t(c.last - c.first));
-        for (int32_t x = c.first; x < c.last; ++x)
-            weights[size_t(x - c.first)] = cells[size_t(base + ((left + x) >> 1))];
+        SpreadCells(weights.data(), cells.data() + base, left + c.first, c.last - c.first);
         const size_t at = 4 * size_t(c.first);
         blend(s.y0 + y, r.d + at, r.a + at, r.b + at, c.last - c.first, weights.data());
     });

@@ -422,7 +422,12 @@ struct PictureLoad {
     bool Run(bool bufferOnly) {
         s.LastViRecord[0] = 0;
         PictureEntry e;
-        if (!Find(e)) return false;
+        // Why, for the report beside the error box.
+        const std::string shown = "picture \"" + std::string(name) + "\"";
+        if (!Find(e)) {
+            s.failureDetail = shown + ": missing";
+            return false;
+        }
         if (bufferOnly && x == kAutomaticSegments) {
             if (e.lag) {
                 if (!s.ladgDecoder) s.ladgDecoder.reset(new TLADGDecode());
@@ -432,12 +437,16 @@ struct PictureLoad {
             y = 0;
         }
         bool ok = false;
+        bool decoded = false;
         try {
-            ok = e.lag ? DecodeLag(e) : DecodeBmp(e);
-            if (ok) ok = (!bufferOnly || target == 13 || target == 14) && Deliver();
+            decoded = e.lag ? DecodeLag(e) : DecodeBmp(e);
+            ok = decoded && (!bufferOnly || target == 13 || target == 14) && Deliver();
         } catch (const std::exception&) {
             ok = false;
         }
+        if (!ok)
+            s.failureDetail = shown + (decoded ? ": does not fit layer code " + std::to_string(target)
+                                               : ": does not decode (truncated, bad header or size)");
         placementSource.reset();
         return ok;
     }

@@ -104,8 +104,7 @@ bool StageSurfaces::PresentFrame(bool useWorkBitmap, const TRect& rect, uint32_t
     DrawAnimationAt(kAnimationOverWindows, *b, area, tick);
     DrawAnimationAt(kAnimationOverLayout, *b, area, tick);
     if (deadline != 0) WaitForDeadline(deadline);
-    CopyToDisplay(*b, rect);
-    if (second) CopyToDisplay(*b, *second);
+    CopyToDisplay(*b, rect, second);
     const bool clickSkip = stageScript_ && stageScript_->settings.clickCutsTransition != 0;
     if (clickSkip && stageApp_ && ButtonDown(*stageApp_)) {
         WaitMouseRelease();
@@ -167,15 +166,15 @@ void StageSurfaces::RedrawAnimationRect(bool redrawFlag, const TRect& dirty) {
     if (redrawFlag) RedrawRect(0, dirty);
 }
 
-void StageSurfaces::CopyToDisplay(const TBitmap& b, const TRect& rect) {
+TRect StageSurfaces::CopyToScreen(const TBitmap& b, const TRect& rect) {
     TRect r;
-    if (!IntersectRects(&r, rect, DispClientRect())) return;
-    if (!IntersectRects(&r, r, Rect(0, 0, b.Width(), b.Height()))) return;
+    if (!IntersectRects(&r, rect, DispClientRect())) return {};
+    if (!IntersectRects(&r, r, Rect(0, 0, b.Width(), b.Height()))) return {};
     const int32_t dx = DispImageBounds.Left, dy = DispImageBounds.Top;
     TRect target;
     if (!IntersectRects(&target, Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy),
                         Rect(0, 0, screen_.Width(), screen_.Height())))
-        return;
+        return {};
     const TRect from = Rect(target.Left - dx, target.Top - dy, target.Right - dx, target.Bottom - dy);
     if (b.PixelFormat() == pf32bit) {
         const size_t bytes = size_t(target.Width()) * 4;
@@ -185,7 +184,17 @@ void StageSurfaces::CopyToDisplay(const TBitmap& b, const TRect& rect) {
     } else {
         screen_.Canvas()->CopyRect(target, *b.Canvas(), from);
     }
-    if (stageApp_) stageApp_->GetBackend().Present(screen_, target);
+    return target;
+}
+
+void StageSurfaces::CopyToDisplay(const TBitmap& b, const TRect& rect, const TRect* second) {
+    std::array<TRect, 2> targets;
+    size_t n = 0;
+    for (const TRect* r : {&rect, second})
+        if (r)
+            if (const TRect t = CopyToScreen(b, *r); !t.IsEmpty()) targets[n++] = t;
+    // The rectangles of one frame reach the window in one update.
+    if (stageApp_ && n > 0) stageApp_->GetBackend().PresentAreas(screen_, std::span(targets.data(), n));
 }
 
 }  // namespace qen

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/QenFileReadUnit.h"
+#include "effects/StageEffects.h"
 #include "shell/QenEngineUnit.h"
 
 namespace qen {
@@ -55,6 +56,7 @@ void TForm1::CreateSurfaces() {
         b.picture = LogPartsBitmap.get();
         b.mask = LogPartsMask.get();
     }
+    if (fileEng) stageEffects->BuildDissolvePatterns(*fileEng);
 }
 
 void TForm1::SetDisplayArea(int32_t x, int32_t y, int32_t width, int32_t height) {

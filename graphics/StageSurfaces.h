@@ -161,10 +161,6 @@ public:
     StagePictureServices pictureCommands;
     // What the client area shows, the frame handed to the platform.
     const TBitmap& ScreenFrame() const { return screen_; }
-
-protected:
-    // Not 0 puts overlay 1 over overlay 2 (the saved overlay order).
-    bool Overlay1OnTop() const;
     // The first and second overlay in composition order (picture, mask,
     // destination, source).
     struct OverlayRef {
@@ -174,10 +170,18 @@ protected:
         const TRect* source;
     };
     std::array<OverlayRef, 2> OverlaysInOrder();
+
+protected:
+    // Not 0 puts overlay 1 over overlay 2 (the saved overlay order).
+    bool Overlay1OnTop() const;
     void PaintOrder(TBitmap& b, const TRect& rect);
     void DrawAnimationAt(int level, TBitmap& b, const TRect& area, bool tick);
-    // Shows rect of b (DispImage coordinates) on the screen.
-    void CopyToDisplay(const TBitmap& b, const TRect& rect);
+    // Shows rect (and second, when given) of b (DispImage coordinates) on the
+    // screen, as one update of the window.
+    void CopyToDisplay(const TBitmap& b, const TRect& rect, const TRect* second = nullptr);
+    // Copies rect of b into the screen frame; the part of the client it
+    // covers (empty when none).
+    TRect CopyToScreen(const TBitmap& b, const TRect& rect);
     void WaitForDeadline(uint32_t deadline);
 
     TApplication* stageApp_ = nullptr;

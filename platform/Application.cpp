@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/MessageDlg.h"
+#include "platform/QuitSignals.h"
 #include "platform/TTimer.h"
 
 namespace qen {
@@ -73,6 +74,12 @@ bool TApplication::TakeInput() {
 }
 
 bool TApplication::DispatchOne(uint64_t round) {
+    // A quit signal comes before anything else, in modal loops too.
+    if (const int sig = TakeQuitSignal()) {
+        if (OnQuitSignal) OnQuitSignal(sig);
+        else Terminate();
+        return true;
+    }
     if (TakeInput()) {
         const InputEvent e = queue_.front();
         queue_.pop_front();

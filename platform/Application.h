@@ -63,6 +63,9 @@ public:
 
     std::string Title = "QenEngine";
     std::function<void(bool& done)> OnIdle;
+    // A quit signal (SIGTERM, SIGINT, SIGHUP) taken by the loop; without a
+    // handler the loop ends.
+    std::function<void(int signal)> OnQuitSignal;
     void SetMainWindow(WindowEvents* window) { main_ = window; }
     WindowEvents* MainWindow() const { return main_; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     // Shows area (client coordinates) of frame, a 32- or 24-bit bitmap of the
     // client's size, in the window.
     virtual void Present(const TBitmap& frame, const TRect& area) = 0;
+    // Several areas of one frame, shown together.
+    virtual void PresentAreas(const TBitmap& frame, std::span<const TRect> areas) {
+        for (const TRect& a : areas) Present(frame, a);
+    }
 
     // Whether a key or mouse button (virtual key) is down now.
     virtual bool IsDown(uint16_t virtualKey) const = 0;

@@ -40,23 +40,34 @@ MessageDlgBackend* SetMessageDlgBackend(MessageDlgBackend* backend) {
     return g_installed.exchange(backend, std::memory_order_acq_rel);
 }
 
-int MessageDlg(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext) {
-    MessageBoxRequest request;
-    request.kind = kind;
-    request.text = std::string(text);
-    request.buttons = buttons;
-    request.helpContext = helpContext;
-    return MessageDlgs().Show(request);
-}
+namespace {
 
-int MessageBoxWithCaption(std::string_view text, std::string_view caption, TMsgDlgType kind,
-                          TMsgDlgButtons buttons) {
+int ShowBox(std::string_view text, std::string_view caption, TMsgDlgType kind, TMsgDlgButtons buttons,
+            int helpContext = 0, int defaultButton = -1) {
     MessageBoxRequest request;
     request.kind = kind;
     request.text = std::string(text);
     request.caption = std::string(caption);
     request.buttons = buttons;
+    request.helpContext = helpContext;
+    request.defaultButton = defaultButton;
     return MessageDlgs().Show(request);
+}
+
+}  // namespace
+
+int MessageDlg(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext) {
+    return ShowBox(text, {}, kind, buttons, helpContext);
+}
+
+int MessageBoxWithCaption(std::string_view text, std::string_view caption, TMsgDlgType kind,
+                          TMsgDlgButtons buttons) {
+    return ShowBox(text, caption, kind, buttons);
+}
+
+int MessageDlgWithDefault(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                          TMsgDlgBtn defaultButton) {
+    return ShowBox(text, {}, kind, buttons, 0, defaultButton);
 }
 
 void MessageBeep(BeepKind kind) { MessageDlgs().Beep(kind); }

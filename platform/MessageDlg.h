@@ -39,6 +39,9 @@ struct MessageBoxRequest {
     std::string caption;  // Shift-JIS; empty: the kind's own caption
     TMsgDlgButtons buttons = 0;
     int helpContext = 0;
+    // The button Enter answers (and a box that cannot be shown gives); -1:
+    // the first of the buttons.
+    int defaultButton = -1;
 };
 
 enum class BeepKind { Default, Error, Warning, Information, Question };
@@ -56,6 +59,10 @@ int MessageDlg(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons, 
 // The same with a caption of the caller's (the game title, say).
 int MessageBoxWithCaption(std::string_view text, std::string_view caption, TMsgDlgType kind,
                           TMsgDlgButtons buttons);
+// The same with the button Enter answers chosen by the caller, for a
+// question whose first button does something that cannot be undone.
+int MessageDlgWithDefault(std::string_view text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                          TMsgDlgBtn defaultButton);
 // The system's alert sound for a kind.
 void MessageBeep(BeepKind kind = BeepKind::Default);
 

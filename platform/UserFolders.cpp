@@ -59,10 +59,14 @@ std::string HomeFolder() {
 std::string ConfigFolder() { return XdgConfigHome() + "/qenengine"; }
 
 std::string DocumentsFolder() {
-    if (std::string docs = DocumentsFromUserDirs(); !docs.empty()) return docs;
     const std::string home = HomeFolder();
-    if (Files().IsFolder(home + "/Documents")) return home + "/Documents";
-    return home;
+    // A documents folder set to the home folder itself (how a disabled one
+    // is written) does not count: saves never land loose in the home folder.
+    std::string docs = AbsoluteEnv("XDG_DOCUMENTS_DIR");
+    if (docs.empty() || docs == home) docs = DocumentsFromUserDirs();
+    if (docs.empty() || docs == home) docs = (home == "/" ? std::string() : home) + "/Documents";
+    if (!Files().IsFolder(docs)) MakeFolders(docs, 0700);
+    return docs;
 }
 
 std::string RuntimeFolder() {

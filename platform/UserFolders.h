@@ -9,8 +9,10 @@ namespace qen {
 // stand-in and the last place the settings ini file is looked for.
 std::string ConfigFolder();
 
-// The XDG documents folder: XDG_DOCUMENTS_DIR of user-dirs.dirs, else
-// ~/Documents when it exists, else the home folder. Never empty.
+// The documents folder, where saves and ini files go: $XDG_DOCUMENTS_DIR,
+// else XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents (one that is
+// the home folder itself does not count). Made, mode 0700, when missing;
+// never the home folder and never empty.
 std::string DocumentsFolder();
 
 // $XDG_RUNTIME_DIR/qenengine, else qenengine-<uid> in $TMPDIR or /tmp:

@@ -44,6 +44,7 @@ CommandResult QENScript::ExecuteCommand() {
     const uint8_t code = rec.Code();
     c.commandOffset = offset;
     c.currentOffset = offset + length;
+    failureDetail.clear();  // a detail belongs to the command that noted it
     if (JournalIsOn()) {
         const uint8_t head[2] = {length, code};
         JournalTrace(offset, head);

@@ -41,9 +41,10 @@ uint32_t CompareLength(const CommandRecord& rec) {
 // the length), then the format text.
 uint32_t FormatLength(const CommandRecord& rec) {
     uint32_t n = rec.U16(6);
-    const unsigned count = rec.U8(3) <= kMaxTextArguments ? rec.U8(3) : 0;  // more: the command refuses to run
-    // Only arguments inside the record count.
-    for (unsigned i = 0; i < count && 9 + 3 * i + 3 <= rec.Length(); ++i) {
+    // More than eight, or more than the record holds: the command refuses to run.
+    const unsigned given = rec.U8(3);
+    const unsigned count = given <= kMaxTextArguments && 9 + 3 * given <= rec.Length() ? given : 0;
+    for (unsigned i = 0; i < count; ++i) {
         const uint8_t flags = rec.U8(9 + 3 * i);
         if (flags & 0x40) n += TextOperandLength(flags & 0x80, flags & 0x01, rec.U16(9 + 3 * i + 1));
     }
@@ -54,8 +55,9 @@ uint32_t FormatLength(const CommandRecord& rec) {
 // byte 2 bit i I; the 15-bit field is the length).
 uint32_t MeasureLength(const CommandRecord& rec) {
     uint32_t n = 0;
-    const unsigned count = (rec.U8(6) & 0x0Fu) <= kMaxTextArguments ? rec.U8(6) & 0x0Fu : 0;
-    for (unsigned i = 0; i < count && 12 + 2 * i + 2 <= rec.Length(); ++i)
+    const unsigned given = rec.U8(6) & 0x0Fu;
+    const unsigned count = given <= kMaxTextArguments && 12 + 2 * given <= rec.Length() ? given : 0;
+    for (unsigned i = 0; i < count; ++i)
         if (rec.Bit(4, i)) n += TextOperandLength(rec.Bit(3, i), rec.Bit(2, i), rec.U16(12 + 2 * i) & 0x7FFF);
     return n;
 }

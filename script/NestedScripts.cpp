@@ -73,11 +73,16 @@ bool QENScript::StartScript(FileRefBytes fileRef, std::string_view name, const i
     };
     uint32_t size = 0;
     const int read = ReadScriptFile(fileRef, scriptName, false, scratchScriptBuffer, kScriptBufferSize, size);
-    if (read == -1) return fail(kScriptOpenFailedTail);
-    if (read != 0) return fail(kScriptReadFailedTail);
+    if (read != 0) {
+        failureDetail = ScriptEntryName(scriptName) + (read == -1 ? ": missing" : ": cannot be read");
+        return fail(read == -1 ? kScriptOpenFailedTail : kScriptReadFailedTail);
+    }
     ScriptFileHeader header;
-    if (ParseScriptHeader({scratchScriptBuffer, size}, header) != ScriptHeaderStatus::kOk)
+    const std::span<const uint8_t> file(scratchScriptBuffer, size);
+    if (const ScriptHeaderStatus status = ParseScriptHeader(file, header); status != ScriptHeaderStatus::kOk) {
+        failureDetail = ScriptHeaderDetail(ScriptEntryName(scriptName), file, status, header);
         return fail(kScriptBadContentTail);
+    }
 
     uint8_t*& slotBuffer = call ? systemScriptBuffer : mainScriptBuffer;
     std::swap(slotBuffer, scratchScriptBuffer);

@@ -315,6 +315,10 @@ public:
     int16_t stageHeight = 0;
     int16_t backgroundOffset = 0;
     uint8_t materialCheckFlag = 0;
+    // Why the next script error box is shown, when the code that shows it
+    // knows more than the box says (ASCII, e.g. "truncated: ..."); reported
+    // with the box and cleared.
+    std::string failureDetail;
     // Bit t set: uses of resources of type t are not counted in the access counts.
     uint32_t optionBits = 0;
     // The status word of the last user data operation (code 168).
@@ -579,7 +583,7 @@ private:
     ShellServices neutralShell_;
     MessageServices neutralMessage_;
     EffectServices neutralEffects_;
-    MediaServices neutralMedia_;
+    NoMediaServices neutralMedia_;
     PictureServices neutralPictures_;
     ScriptFileSource neutralScriptFiles_;
     SavedStateServices neutralSavedState_;

@@ -35,6 +35,8 @@ void ShowScriptError(QENScript& script, std::string_view text) {
     // No run step and no idle work while the box is open.
     const bool idle = script.shell->IdleEnabled();
     script.shell->SetIdleEnabled(false);
+    script.shell->ReportScriptError(script, shown);
+    script.failureDetail.clear();
     MessageDlg(shown, mtError, MsgDlgButton(mbOK), 0);
     script.shell->SetIdleEnabled(idle);
 }

@@ -52,19 +52,43 @@ bool IsPlainScriptName(std::string_view name) {
 
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out) {
     out = ScriptFileHeader{};
-    if (file.size() < ScriptFileHeader::kVersion1Size) return ScriptHeaderStatus::kTooShort;
+    // The magic and the version byte come first, so that a version-2 file is
+    // known as one however short it is.
+    if (file.size() < sizeof kMagic + 1) return ScriptHeaderStatus::kTooShort;
     if (std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) return ScriptHeaderStatus::kBadMagic;
     out.version = file[7] == 2 ? 2 : 1;
     out.headerSize = out.version == 2 ? ScriptFileHeader::kVersion2Size : ScriptFileHeader::kVersion1Size;
     if (file.size() < out.headerSize) return ScriptHeaderStatus::kTooShort;
-    out.codeSize = std::min<uint32_t>(ReadBE32(&file[8]), uint32_t(file.size() - out.headerSize));
+    const uint32_t present = uint32_t(file.size() - out.headerSize);
+    out.codeSize = ReadBE32(&file[8]);
     out.localCount = ReadBE32(&file[12]);
     out.flags = file[16];
     if (out.version == 2) {
         out.chainStart = ReadBE32(&file[24]);
         out.readFlagRow = int32_t(ReadBE32(&file[28]));
     }
+    // A file cut short would run until the cut and fail there; it fails the
+    // load instead.
+    if (out.codeSize > present) {
+        out.codeSize = present;
+        return ScriptHeaderStatus::kTruncated;
+    }
     return ScriptHeaderStatus::kOk;
+}
+
+std::string ScriptHeaderDetail(const std::string& entry, std::span<const uint8_t> file, ScriptHeaderStatus status,
+                               const ScriptFileHeader& header) {
+    switch (status) {
+    case ScriptHeaderStatus::kOk: return {};
+    case ScriptHeaderStatus::kBadMagic: return entry + ": bad header (no \"--SCR--\" magic)";
+    case ScriptHeaderStatus::kTooShort:
+        return entry + ": truncated (" + std::to_string(file.size()) + " bytes, shorter than its " +
+               std::to_string(header.headerSize) + "-byte header)";
+    case ScriptHeaderStatus::kTruncated:
+        return entry + ": truncated (the header names " + std::to_string(ReadBE32(&file[8])) +
+               " bytes of code, the file holds " + std::to_string(header.codeSize) + ")";
+    }
+    return {};
 }
 
 std::vector<std::string> ReadLocalNames(std::span<const uint8_t> file, const ScriptFileHeader& header) {

@@ -23,12 +23,18 @@ struct ScriptFileHeader {
     int32_t readFlagRow = -1;             // row in the read-flag registry (version 2)
 };
 
-enum class ScriptHeaderStatus { kOk, kBadMagic, kTooShort };
+// kTruncated: the header names more code than the file holds.
+enum class ScriptHeaderStatus { kOk, kBadMagic, kTooShort, kTruncated };
 
 // Reads the header of a file of `file.size()` bytes. A file shorter than its
-// header is rejected (out.version is already set when only the longer
-// version-2 header is missing); the code size is cut to the bytes present.
+// header, or than the code its header names, is rejected; out.version is set
+// as soon as the magic and the version byte are there.
 ScriptHeaderStatus ParseScriptHeader(std::span<const uint8_t> file, ScriptFileHeader& out);
+
+// Why a header was refused, for a person: the entry, then what is wrong
+// ("" for kOk).
+std::string ScriptHeaderDetail(const std::string& entry, std::span<const uint8_t> file, ScriptHeaderStatus status,
+                               const ScriptFileHeader& header);
 
 // The entry name of a script: its name with the extension replaced by ".bsd".
 std::string ScriptEntryName(std::string_view name);

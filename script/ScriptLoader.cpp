@@ -17,6 +17,16 @@ constexpr char kMenuPrefix[] = "Menu ";
 constexpr char kBodyPrefix[] = "Body ";
 constexpr char kBodyErrorPrefix[] = "Body Error";
 
+// What a failed read or header says, for the report beside the box.
+std::string ReadFailureDetail(const std::string& entry, int read) {
+    switch (read) {
+    case -1: return entry + ": missing";
+    case -3: return entry + ": fewer bytes read than stored";
+    case -4: return entry + ": the compressed entry does not decode";
+    default: return entry + ": cannot be read";
+    }
+}
+
 }  // namespace
 
 int QENScript::ReadScriptFile(FileRefBytes& fileRef, std::string_view name, bool record, uint8_t* buffer,
@@ -95,21 +105,33 @@ int QENScript::LoadMenuScript(int menu) {
     uint32_t size = 0;
     const int read = ReadScriptFile(ref, name, true, menuScriptBuffers[size_t(menu)], kScriptBufferSize, size);
     auto fail = [&](const char* head) {
+        if (failureDetail.empty()) failureDetail = ScriptEntryName(name) + ": does not load";
         ShowScriptError(*this, WithQuotedName(head, name));
         if (JournalIsOn()) JournalScriptLoad(kMenuPrefix, name, false);
         return 1;
     };
     if (read == -1) {
         if (menu != 0) return 2;
+        failureDetail = ReadFailureDetail(ScriptEntryName(name), read);
         return fail(kMenuOpenFailedText);
     }
-    if (read != 0) return fail(kMenuReadFailedText);
+    if (read != 0) {
+        failureDetail = ReadFailureDetail(ScriptEntryName(name), read);
+        return fail(kMenuReadFailedText);
+    }
     ScriptFileHeader header;
-    const ScriptHeaderStatus status = ParseScriptHeader({menuScriptBuffers[size_t(menu)], size}, header);
+    const std::span<const uint8_t> file(menuScriptBuffers[size_t(menu)], size);
+    const ScriptHeaderStatus status = ParseScriptHeader(file, header);
     // The version is known once the magic is: a version-2 file is refused as
     // such even when it is too short for its longer header.
-    if (header.version == 2) return fail(kMenuBadVersionText);
-    if (status != ScriptHeaderStatus::kOk) return fail(kMenuBadContentText);
+    if (header.version == 2) {
+        failureDetail = ScriptEntryName(name) + ": version 2, which this engine does not run";
+        return fail(kMenuBadVersionText);
+    }
+    if (status != ScriptHeaderStatus::kOk) {
+        failureDetail = ScriptHeaderDetail(ScriptEntryName(name), file, status, header);
+        return fail(kMenuBadContentText);
+    }
     PointCursorAt(cursor, menuScriptBuffers[size_t(menu)], header);
 
     currentCursor = &cursor;
@@ -141,12 +163,22 @@ int QENScript::LoadBodyScript() {
         if (journal && JournalIsOn()) JournalScriptLoad(kBodyErrorPrefix, name, false);
         return 1;
     };
-    if (read == -1) return fail(kBodyOpenFailedText, true);
-    if (read != 0) return fail(kBodyReadFailedText, true);
+    const std::string entry = ScriptEntryName(name);
+    if (read != 0) {
+        failureDetail = ReadFailureDetail(entry, read);
+        return fail(read == -1 ? kBodyOpenFailedText : kBodyReadFailedText, true);
+    }
     ScriptFileHeader header;
-    const ScriptHeaderStatus status = ParseScriptHeader({bodyScriptBuffer, size}, header);
-    if (header.version == 2) return fail(kBodyBadVersionText, false);
-    if (status != ScriptHeaderStatus::kOk) return fail(kBodyBadContentText, true);
+    const std::span<const uint8_t> file(bodyScriptBuffer, size);
+    const ScriptHeaderStatus status = ParseScriptHeader(file, header);
+    if (header.version == 2) {
+        failureDetail = entry + ": version 2, which this engine does not run";
+        return fail(kBodyBadVersionText, false);
+    }
+    if (status != ScriptHeaderStatus::kOk) {
+        failureDetail = ScriptHeaderDetail(entry, file, status, header);
+        return fail(kBodyBadContentText, true);
+    }
     PointCursorAt(bodyCursor, bodyScriptBuffer, header);
 
     currentCursor = &bodyCursor;

@@ -3,12 +3,30 @@
 // unchanged: the handler that owns them checks them.
 #include "script/QenScriptUnit.h"
 
+#include "data/ConfigBlock.h"
+#include "data/LittleString.h"
+
 namespace qen {
+
+namespace {
+
+// Whether the last character (not merely the last byte: a double-byte
+// character may end in 0x5C) is a backslash.
+bool EndsWithDelimiter(std::string_view text) {
+    bool last = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        last = text[i] == '\\';
+        if (IsSjisLead(text[i])) ++i;
+    }
+    return last;
+}
+
+}  // namespace
 
 CommandResult QENScript::RunSoundCommand(const CommandRecord& rec) {
     const uint8_t sub = rec.U8(2);
     switch (rec.Code()) {
-    case 46: return media->CmdAnimation(*this, rec);
+    case 46: return sub <= 14 ? media->CmdAnimation(*this, rec) : 0;  // no other sub-code has an operation
     case 47: return media->CmdAnimIsPlaying(*this, SignedShort(rec, 4, rec.Bit(3, 0)), rec.U16(6));
     case 51:
         switch (sub) {
@@ -45,7 +63,7 @@ CommandResult QENScript::RunSoundCommand(const CommandRecord& rec) {
             media->SetDiscPath(*this, text);
         } else {
             movieSubfolder = std::string(text);
-            if (!movieSubfolder.empty() && movieSubfolder.back() != '\\') movieSubfolder += '\\';
+            if (!movieSubfolder.empty() && !EndsWithDelimiter(movieSubfolder)) movieSubfolder += '\\';
         }
         return 0;
     }
@@ -68,7 +86,8 @@ CommandResult QENScript::MovieCommand(const CommandRecord& rec) {
         if (!media->IsMovieOpen(*this)) return 0;
         const auto& r = movieRect;
         if (r[0] < r[2] && r[1] < r[3]) media->SetMovieDisplayRect(*this, r[0], r[1], r[2], r[3]);
-        else media->SetMovieDisplayRect(*this, 0, 0, systemHost->DisplayWidth(), systemHost->DisplayHeight());
+        else media->SetMovieDisplayRect(*this, 0, 0, configBlock ? configBlock->stageWidth : 0,
+                                        configBlock ? configBlock->stageHeight : 0);
         return 1;
     }
     default: return 0;

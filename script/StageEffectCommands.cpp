@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/Endian.h"
 #include "data/LittleString.h"
 
 namespace qen {
@@ -59,11 +60,10 @@ std::array<uint8_t, QENScript::kMosaicRegionSize> QENScript::BuildMosaicRegion(c
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     region[3] = uint8_t(MosaicBlock(block, layers == 12));
+    // Little-endian: the handler keeps these 12 bytes in the save slot record
+    // as they stand.
     const int16_t rect[4] = {left, top, right, bottom};
-    for (int i = 0; i < 4; ++i) {
-        region[size_t(4 + 2 * i)] = uint8_t(uint16_t(rect[i]) >> 8);
-        region[size_t(5 + 2 * i)] = uint8_t(rect[i]);
-    }
+    for (int i = 0; i < 4; ++i) WriteLE16(&region[size_t(4 + 2 * i)], uint16_t(rect[i]));
     return region;
 }
 
@@ -78,8 +78,10 @@ CommandResult QENScript::RunStageEffectCommand(const CommandRecord& rec) {
                                         FlaggedShort(rec, 10, 2) & 0xFF);
         else if (sub == 0) r = effects->FillBackground(*this, 255, 255, 255);
         else if (sub == 1) r = effects->FillBackground(*this, 0, 0, 0);
-        else if (sub == 2) r = effects->CmdColourFilter(*this, rec.U8(4), rec.U8(5), nullptr);
-        else if (sub == 4) r = effects->CmdBlurLayers(*this, rec.U8(4), rec.U8(5));
+        // Byte 4 selects the layers and byte 5 is the preset or blur kind, as
+        // in the explicit filter record.
+        else if (sub == 2) r = effects->CmdColourFilter(*this, rec.U8(5), rec.U8(4), nullptr);
+        else if (sub == 4) r = effects->CmdBlurLayers(*this, rec.U8(5), rec.U8(4));
         else if (sub == 6) r = effects->CmdMosaicRegion(*this, BuildMosaicRegion(rec).data(), rec.U8(5));
         effects->ClearOpeGraphPending();
         return r;

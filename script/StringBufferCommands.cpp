@@ -148,7 +148,9 @@ void ReportFormatMismatch(QENScript& s, std::string_view format) {
 // Code 92: target := the format text with its arguments.
 CommandResult FormatCommand(QENScript& s, const CommandRecord& rec) {
     const unsigned count = rec.U8(3);
-    if (count > kMaxTextArguments) return s.StructureError();
+    // Operands past the record would be read from its inline data, which the
+    // definition pass steps over differently: such a record is refused.
+    if (count > kMaxTextArguments || (count > 0 && 9 + 3 * count > rec.Length())) return s.StructureError();
     const int target = s.GetStringBufferNumber(rec.U16(4), rec.Bit(2, 7));
     if (target == -1) return 3;
     s.waitState = 0;
@@ -183,7 +185,7 @@ CommandResult FormatCommand(QENScript& s, const CommandRecord& rec) {
 // Code 93: the length of text operand 0 in characters or bytes.
 CommandResult MeasureCommand(QENScript& s, const CommandRecord& rec) {
     const unsigned count = rec.U8(6) & 0x0F;
-    if (count > kMaxTextArguments) return s.StructureError();
+    if (count > kMaxTextArguments || (count > 0 && 12 + 2 * count > rec.Length())) return s.StructureError();
     uint16_t dest = rec.U16(10);
     if (rec.Bit(6, 6)) {
         const int number = s.GetStringBufferNumber(dest, rec.Bit(6, 7));

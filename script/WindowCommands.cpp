@@ -12,11 +12,14 @@ namespace qen {
 
 namespace {
 
-// Handlers take zero-terminated texts, null for none; an empty text is none.
+// Handlers take zero-terminated texts, null for none. Only an inline text of
+// length 0 is none; an inline text that starts with a zero byte, and any
+// string buffer's text (even an empty or missing buffer), is a text.
 struct HandlerText {
     std::string text;
     bool present = false;
-    explicit HandlerText(std::string_view t) : text(t), present(!t.empty()) {}
+    static HandlerText Inline(std::string_view t, uint32_t length) { return {std::string(t), length != 0}; }
+    static HandlerText Buffer(std::string_view t) { return {std::string(t), true}; }
     const char* get() const { return present ? text.c_str() : nullptr; }
 };
 
@@ -49,10 +52,12 @@ CommandResult QENScript::RunChoiceCommand(const CommandRecord& rec) {
     switch (rec.Code()) {
     case 39: {
         std::string_view text;
-        const bool ok = (sub & 0x80) ? GetStringBufferOperand(rec.U16(4), rec.Bit(6, 7), 0, false, text)
-                                     : TakeInlineText(rec.U8(3), text);
+        const bool fromBuffer = sub & 0x80;
+        const bool ok = fromBuffer ? GetStringBufferOperand(rec.U16(4), rec.Bit(6, 7), 0, false, text)
+                                   : TakeInlineText(rec.U8(3), text);
         if (!ok) return 3;
-        return message->CmdChoiceAdd(*this, sub & 0x7F, HandlerText(text).get());
+        const HandlerText t = fromBuffer ? HandlerText::Buffer(text) : HandlerText::Inline(text, rec.U8(3));
+        return message->CmdChoiceAdd(*this, sub & 0x7F, t.get());
     }
     case 40: return message->CmdChoiceShow(*this, rec.U16(2));
     case 42: {
@@ -128,12 +133,11 @@ CommandResult QENScript::RunWindowCommand(const CommandRecord& rec) {
         std::string_view text;
         if (sub & 0x80) {
             if (!GetStringBufferOperand(rec.U16(6), rec.Bit(2, 6), 0, false, text)) return 3;
-        } else if (sub & 0x20) {
-            return message->CmdCaptionColours(*this, rec);
-        } else if (!TakeInlineText(rec.U16(6), text)) {
-            return 3;
+            return message->CmdCaptionText(*this, id, HandlerText::Buffer(text).get(), rec);
         }
-        return message->CmdCaptionText(*this, id, HandlerText(text).get(), rec);
+        if (sub & 0x20) return message->CmdCaptionColours(*this, rec);
+        if (!TakeInlineText(rec.U16(6), text)) return 3;
+        return message->CmdCaptionText(*this, id, HandlerText::Inline(text, rec.U16(6)).get(), rec);
     }
     case 117:
         if (sub == 0) return message->CmdGetButtonFrame(*this, FlaggedShort(rec, 4, 0), rec.U16(6));
@@ -210,10 +214,12 @@ CommandResult QENScript::NamePlateCommand(const CommandRecord& rec) {
     }
     case 2: case 3: {
         std::string_view text;
-        const bool ok = rec.U8(2) == 2 ? TakeInlineText(rec.U8(3), text)
-                                       : GetStringBufferOperand(rec.U16(4), rec.Bit(3, 0), 0, false, text);
+        const bool inlineText = rec.U8(2) == 2;
+        const bool ok = inlineText ? TakeInlineText(rec.U8(3), text)
+                                   : GetStringBufferOperand(rec.U16(4), rec.Bit(3, 0), 0, false, text);
         if (!ok) return 3;
-        return message->CmdNamePlateText(*this, HandlerText(text).get());
+        const HandlerText t = inlineText ? HandlerText::Inline(text, rec.U8(3)) : HandlerText::Buffer(text);
+        return message->CmdNamePlateText(*this, t.get());
     }
     case 4: {
         int32_t box[4], margins[4];
@@ -239,7 +245,8 @@ CommandResult QENScript::InfoplateCommand(const CommandRecord& rec) {
         const bool ok = sub == 2 ? TakeInlineText(rec.U8(7), text)
                                  : GetStringBufferOperand(rec.U16(6), rec.Bit(3, 1), 0, false, text);
         if (!ok) return 3;
-        return message->CmdInfoplateText(*this, slot(), HandlerText(text).get());
+        const HandlerText t = sub == 2 ? HandlerText::Inline(text, rec.U8(7)) : HandlerText::Buffer(text);
+        return message->CmdInfoplateText(*this, slot(), t.get());
     }
     case 4: {
         const std::string number = std::to_string(SignedShort(rec, 8, rec.Bit(3, 1)));

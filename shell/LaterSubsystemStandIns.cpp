@@ -13,19 +13,6 @@ namespace qen {
 // Message and interface windows (ui/)
 // ---------------------------------------------------------------------------
 
-int32_t TForm1::MessageStep() { return script.message->StepMessage(); }
-void TForm1::FinishPage(int /*redraw*/) {}
-void TForm1::HideClickWaitIcon(bool /*redraw*/) {}
-void TForm1::HideWaitIcons() { script.message->HideWaitIcons(); }
-
-bool TForm1::SetButtonFrame(ButtonRecord& button, int32_t frame) {
-    if (frame >= button.frameCount || frame < -1) return false;
-    button.currentFrame = frame;
-    return true;
-}
-
-void TForm1::UpdateButtonHover(int32_t /*x*/, int32_t /*y*/) {}
-
 int32_t TForm1::HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons, int32_t count) {
     for (int32_t i = count - 1; buttons && i >= 0; --i) {
         const ButtonRecord& b = buttons[i];
@@ -36,14 +23,6 @@ int32_t TForm1::HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons
     return -1;
 }
 
-bool TForm1::InButtonArea(int32_t /*x*/, int32_t /*y*/) { return true; }
-
-void TForm1::ShiftRect(TRect& rect, int32_t dx, int32_t dy) {
-    rect.Left += dx, rect.Right += dx;
-    rect.Top += dy, rect.Bottom += dy;
-}
-
-void TForm1::UpdateMuteButton(bool /*redraw*/) {}
 void TForm1::CloseChoiceWindow() { choiceWindowShown = 0; }
 void TForm1::UpdateChoiceHover(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
 int32_t TForm1::HitTestChoice(int32_t /*x*/, int32_t /*y*/) { return -1; }

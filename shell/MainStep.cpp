@@ -10,8 +10,44 @@ bool TForm1::IsShown() const {
     return !script.settings.messageWindowHidden || script.settings.runWhileHidden;
 }
 
+namespace {
+
+// The waits that end only by input or by their own timer: nothing in them
+// moves by itself but what MovesByItself() names.
+bool WaitsOnlyForInput(int32_t waitState) {
+    switch (waitState) {
+    case kWaitClick: case kWaitAnyClick: case kWaitAnyInput: case kWaitChoice: case kWaitLayoutButton:
+    case kWaitPage: case kWaitSeconds: case kWaitTimedResult:
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool TForm1::MovesByItself() {
+    const ButtonRecord& icon = messageParts[0];
+    return (icon.picture && icon.startTime != 0) || script.media->AnimationPlaying() || script.media->FadeMask() != 0 ||
+           streamLineActive || layerMotionActive || typingMode != 0;
+}
+
 void TForm1::AppIdle(bool& done) {
     if (!idleEnabled) return;
+    // The animation beat is back with every step; QuietenAnimationBeat below
+    // stops it again while nothing moves.
+    if (!AnimTimer.Enabled()) AnimTimer.SetEnabled(true);
+    AppIdleStep(done);
+    QuietenAnimationBeat(done);
+}
+
+void TForm1::QuietenAnimationBeat(bool done) {
+    // Waiting for a click with nothing on the stage moving, the 16 ms beat
+    // would only wake the loop for nothing: it rests until the next input or
+    // timer, and the next step brings it back.
+    if (done && WaitsOnlyForInput(script.waitState) && !MovesByItself()) AnimTimer.SetEnabled(false);
+}
+
+void TForm1::AppIdleStep(bool& done) {
     QENScript& s = script;
     s.media->TickAnimation();
     if (s.settings.messageWindowDrawn && messageWindowShown && !s.settings.messageWindowHidden) {

@@ -5,7 +5,8 @@
 namespace qen {
 
 bool IsSafePathComponent(std::string_view text) {
-    if (text == "." || text == "..") return false;
+    // An empty name is no component: it would name the folder it sits in.
+    if (text.empty() || text == "." || text == "..") return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t b = uint8_t(text[i]);
         if (IsCp932LeadByte(b)) {

@@ -7,8 +7,7 @@ namespace qen {
 
 // True when the Shift-JIS text names one plain file-name component: no "/",
 // "\" or ":" characters (trail bytes of two-byte characters do not count), no
-// control characters, not "." or "..", and convertible to UTF-8. An empty
-// text is allowed (it adds nothing to a name).
+// control characters, not empty, not "." or "..", and convertible to UTF-8.
 bool IsSafePathComponent(std::string_view cp932);
 
 }  // namespace qen

@@ -27,17 +27,21 @@
 #include "platform/TRect.h"
 #include "platform/TTimer.h"
 #include "script/QenScriptUnit.h"
+#include "script/services/MessageServices.h"
 #include "script/services/ShellServices.h"
 #include "script/services/SystemValueHost.h"
 #include "shell/ButtonRecord.h"
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
+#include "shell/ExitStatus.h"
 #include "shell/SettingsIniSearch.h"
+#include "ui/MesStepAction.h"
+#include "ui/MessageWindowState.h"
 
 namespace qen {
 
 class QENFileEng;
-class ImmediateStageUpdate;
+class StageEffects;
 class QenFileScriptSource;
 
 // The stage size twice: the window's client and the full-screen size.
@@ -63,7 +67,12 @@ inline constexpr int kRomajiSlotCount = 29;
 inline constexpr size_t kRomajiSlotBytes = 8;
 using RomajiTable = std::array<std::array<char, kRomajiSlotBytes>, kRomajiSlotCount>;
 
-class TForm1 : public WindowEvents, public ShellServices, public SystemValueHost, public StageSurfaces {
+class TForm1 : public WindowEvents,
+               public ShellServices,
+               public SystemValueHost,
+               public StageSurfaces,
+               public MessageServices,
+               public ScreenLayerServices {
 public:
     // Runs the constructor's start-up steps on the command line as given;
     // splashDataFolder is the folder the splash window took from "/d" ("" when
@@ -86,11 +95,29 @@ public:
     void CloseAfterFailedStart(const char* journalLine);
     // Starts the first script "GameInit" as a jump; false when it does not load.
     bool StartGameInit();
+    // A failed start: the first one names the exit status; the line (UTF-8,
+    // what a person needs beside the box: file, name, why) goes to stderr
+    // and, when the journal is on, into it.
+    void NoteStartFailure(ExitStatus status, const std::string& line);
+    // Every script error box also reports its text with the script and the
+    // command offset, on stderr and in the journal.
+    void ReportScriptError(QENScript& script, std::string_view cp932Text) override;
+    // What the program entry returns: the first start failure, else a script
+    // error if the game showed one, else success.
+    ExitStatus FinalExitStatus() const;
+    // SIGTERM, SIGINT or SIGHUP: a started game quits as at any quit (its
+    // settings written), without asking; a refused or unstarted one closes.
+    void QuitOnSignal();
 
     // ---------------------------------------------------------------------
     // Main step and timers (shell/)
     // ---------------------------------------------------------------------
     void AppIdle(bool& done);
+    void AppIdleStep(bool& done);
+    // Whether anything changes without input: the click-wait icon, a part
+    // animation, a sound fade, the stream line, a layer motion, typing.
+    bool MovesByItself();
+    void QuietenAnimationBeat(bool done);
     void StepClickWaitIcon();
     void AnimTimerTimer();
     void WaitTimerTimer();
@@ -176,7 +203,7 @@ public:
     int32_t TakeLeftClicks() override { return Take(leftClickCounter); }
     int32_t TakeRightClicks() override { return Take(rightClickCounter); }
     bool MessageWindowShown() override { return messageWindowShown != 0; }
-    void SelectSmoothedMemo(bool smoothed) override { useAntiJagMemo = smoothed ? 1 : 0; }
+    void SelectSmoothedMemo(bool smoothed) override;
 
     // ---------------------------------------------------------------------
     // Stage surfaces and composition (graphics/): the surfaces, RedrawRect,
@@ -190,19 +217,129 @@ public:
     void SetLayerRects(int layerCode, int32_t width, int32_t height) override;
 
     // ---------------------------------------------------------------------
-    // Message and interface windows (ui/); neutral until then.
+    // Message window (ui/): the stepper's host, geometry and drawing
     // ---------------------------------------------------------------------
     int32_t MessageStep();
+    CommandResult StepMessage() override;
     void FinishPage(int redraw);
-    void HideClickWaitIcon(bool redraw);
-    void HideWaitIcons();
+    // Pixels per line (at least 1) and whole lines in the text rect (at least 1).
+    int16_t MessageLineHeight();
+    int16_t MessageLinesPerPage(int16_t lineHeight);
+    void ClearMessageText();
+    void AddMessageLine(const std::string& line, bool noRedraw);
+    void ScrollMessageLine();
+    // The message font for both memos (the anti-jagged one at twice the size).
+    void SetMessageFont(const TFont& font);
+    void LayoutMessageWindow();
+    bool LoadMessageFrame(bool front);
+    bool MessageWindowVisible() override;
+    // The message area, then a visible Infoplate and an open choice window.
+    void RedrawMessageArea() override;
+    void DrawMessageWindowLayer(TBitmap& target, const TRect& rect, const TRect* second) override;
+    void DrawMessageWindowLayer(TBitmap& target, const TRect& rect, bool drawBack, bool drawFront,
+                                const TRect* second);
+    void DrawMessageText(TBitmap& target, const TRect& rect, int32_t firstLine, int32_t yOffset, const TRect* second);
+    // The stepper's redraws into WorkBitmap: the layer over a typed line, one
+    // frame of the smooth scroll; then the rect to the screen, and the wait
+    // for a step's time.
+    void DrawTypedText(const TRect& rect, bool back, bool front);
+    // The part of the text rect that a character typed into memo line `line`
+    // changes: the line's pitch, or its character cell when that is taller.
+    TRect TypedLineBand(int32_t line);
+    void DrawScrollFrame(const TRect& rect, int32_t offset, bool back, bool front);
+    void ShowWorkRect(const TRect& rect);
+    void WaitMessageDue(uint32_t due);
+
+    // Message-text commands (ui/MessageCommand.cpp).
+    CommandResult CmdMessage(QENScript& s, const CommandRecord& rec, int code) override;
+    CommandResult CmdClearMessage(QENScript& s) override;
+    // The speaker line to the name plate and the message to the back log;
+    // false after an error box.
+    bool RecordSpeakerAndLog(QENScript& s, std::string_view text, bool append, bool speaker);
+
+    // Message parts and wait icons (ui/MessageParts.cpp).
     bool SetButtonFrame(ButtonRecord& button, int32_t frame);
+    void ShowPageWaitIcon(bool redraw);
+    void ShowClickWaitIcon(bool redraw) override;
+    void HideClickWaitIcon(bool redraw);
+    void ShowTextProgressIcon(bool redraw);
+    void HideTextProgressIcon(bool redraw);
+    void HideWaitIcons() override;
+    bool UpdateMuteButton(bool redraw);
+    void SetFaceplateVisible(bool visible, bool redraw) override;
+    bool SetInfoplateVisible(bool visible, bool redraw);
+    static void ExtendRect(TRect& rect, const TRect& other);
+    void ComputeButtonArea();
+    bool UpdateButtonHoverFrame(int index, int32_t x, int32_t y);
     void UpdateButtonHover(int32_t x, int32_t y);
+    void EnableSystemButtons(bool on) override;
     // Index of the topmost hit among count records, -1 when none.
     int32_t HitTestButtons(int32_t x, int32_t y, const ButtonRecord* buttons, int32_t count);
     bool InButtonArea(int32_t x, int32_t y);
     void ShiftRect(TRect& rect, int32_t dx, int32_t dy);
-    void UpdateMuteButton(bool redraw);
+
+    // Message-window settings (ui/MessageWindowCommands.cpp).
+    CommandResult CmdMessageFrame(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdMessageArea(QENScript& s, int32_t l, int32_t t, int32_t r, int32_t b) override;
+    CommandResult CmdMessageFont(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdMessageColours(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdMessageInset(QENScript& s, bool copy, int32_t l, int32_t t, int32_t r, int32_t b) override;
+    CommandResult CmdMessageInsets(QENScript& s, const int32_t (&text)[4], const int32_t (&fill)[4]) override;
+    CommandResult CmdMessagePart(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdMessagePartFrame(QENScript& s, int part, int frame) override;
+    CommandResult CmdMessagePartState(QENScript& s, int button, int frame) override;
+    CommandResult CmdMessageWindowShow(QENScript& s, bool show) override;
+    CommandResult CmdFaceplateFrame(QENScript& s, int frame) override;
+    CommandResult CmdFaceplateShow(QENScript& s, bool shown) override;
+    CommandResult CmdFaceplateShownQuery(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdFaceplateFrameQuery(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdFaceplateReserve(QENScript& s, const CommandRecord& rec) override;
+    // The record of a script part number (-2..10); null for any other.
+    ButtonRecord* MessagePartRecord(int part);
+    // 0, or 3 after the error box.
+    CommandResult DefineMessagePart(QENScript& s, const PartDefinition& d);
+    // The Faceplate's frame, its visibility kept.
+    void SetFaceplateFrame(int frame);
+
+    // Name plate and reserved Faceplates (ui/NamePlate.cpp).
+    bool SetNamePlate(std::string_view line, bool redraw, std::string* nameOut);
+    bool SetNamePlate(std::string_view speaker, bool redraw) override;
+    void RenderPlateName();
+    void DrawNamePlate(TBitmap& target, const TRect& clip);
+    void TurnNamePlateOnWhenComplete();
+    bool NamePlateShown() override;
+    void SetNamePlateShown(bool shown) override;
+    bool ShowReservedFaceplate(int32_t n, int32_t m);
+    CommandResult CmdNamePlateArea(QENScript& s, const int32_t (&box)[4], const int32_t (&margins)[4]) override;
+    CommandResult CmdNamePlateFont(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdNamePlateColours(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdNamePlateText(QENScript& s, const char* text) override;
+
+    // The window into overlay 1 and its mask for a stage clear's transition
+    // (ui/MessageBake.cpp); with refresh the stage is shown again. 1.
+    int BakeMessageWindow(bool refresh);
+
+    // Infoplate (ui/Infoplate.cpp).
+    InfoplateStatus Infoplate() override;
+    void LayoutInfoplateTexts();
+    void DrawInfoplate(TBitmap& target, const TRect& clip);
+    // Redraws a visible Infoplate of a shown window: 1, else 0; the slot form
+    // only with auto-redraw and the slot on the current page.
+    CommandResult RedrawInfoplate();
+    CommandResult RedrawInfoplateSlot(int slot);
+    CommandResult CmdInfoplateClear(QENScript& s) override;
+    CommandResult CmdInfoplatePage(QENScript& s, int16_t page) override;
+    CommandResult CmdInfoplateRedraw(QENScript& s) override;
+    CommandResult CmdInfoplateShow(QENScript& s, bool visible) override;
+    CommandResult CmdInfoplateText(QENScript& s, int slot, const char* text) override;
+    CommandResult CmdInfoplateTextBox(QENScript& s, int slot, int32_t x, int32_t y, int32_t w, int32_t h) override;
+    CommandResult CmdInfoplateTextColour(QENScript& s, int slot, int red, int green, int blue) override;
+    CommandResult CmdInfoplateTextFont(QENScript& s, int slot, int font, int size, int align, int style) override;
+    CommandResult CmdInfoplateTextPage(QENScript& s, int slot, int page) override;
+
+    // ---------------------------------------------------------------------
+    // Choice window, layout layer, typing game (ui/); neutral until then.
+    // ---------------------------------------------------------------------
     void CloseChoiceWindow();
     void UpdateChoiceHover(TShiftState shift, int32_t x, int32_t y);
     int32_t HitTestChoice(int32_t x, int32_t y);
@@ -260,11 +397,9 @@ public:
     // ---------------------------------------------------------------------
     // Transitions, layer motion, stream lines (effects/); neutral until then.
     // ---------------------------------------------------------------------
-    // Composes the stage into NewStage and shows it at once (code 2: compose
-    // only), then keeps it in BaseStage; every transition shows this way
-    // until the transitions exist.
+    // The screen update without a transition (code 0: show at once, 2:
+    // compose only), as the main step asks for it.
     bool UpdateStage(uint32_t code);
-    void ComposeNewStage();
     bool StepStreamLine(bool& changed, bool restarted);
     bool StreamLinePassedEnd();
     void RestartStreamLine();
@@ -306,12 +441,22 @@ public:
     // button, 3 to 10 system buttons) and the Faceplate at 11.
     std::array<ButtonRecord, 12> messageParts{};
     ButtonRecord infoplate{};
-    std::array<std::array<uint8_t, 88>, 16> infoplateTextSlots{};
-    std::string namePlateText;
+    std::array<InfoplateTextSlot, kInfoplateSlotCount> infoplateSlots{};
+    // The union of the defined parts 0 to 10: hover and presses are tested
+    // only inside it; whether some part shows its hover frame.
+    TRect buttonArea;
+    uint8_t hoverActive = 0;
+    MessageWindowGeometry messageWindow;
+    MessageMemo messageMemo;
+    NamePlateState namePlate;
+    // The Faceplate's picture as its definition named it.
+    FileRefBytes faceplateFile{};
+    std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
     // The sound device and buffers, CD audio, the part-animation player
-    // (media/) and the message stepper (ui/) join here in this order; until
-    // then the script object's media and message services stand for them.
+    // (media/) join here before the message stepper; until then the script
+    // object's media services stand for them.
+    MesStepAction OMesStepAction{*this};
 
     // ---------------------------------------------------------------------
     // Owned by pointer
@@ -319,8 +464,8 @@ public:
     std::array<std::vector<std::string>, 4> gameMenuLists;
     std::unique_ptr<QENFileEng> fileEng;
     std::unique_ptr<QenFileScriptSource> scriptSource;
-    // The screen update the script engine calls until the transitions exist.
-    std::unique_ptr<ImmediateStageUpdate> stageUpdate;
+    // The screen update, its transitions and the patterns they read.
+    std::unique_ptr<StageEffects> stageEffects;
 
     // ---------------------------------------------------------------------
     // Start-up state
@@ -339,6 +484,9 @@ public:
     // folder): the game runs without it.
     uint8_t lockUnavailable = 0;
     uint8_t mmxAvailable = 0;
+    ExitStatus startFailure = ExitStatus::kOk;
+    int32_t scriptErrorsShown = 0;
+    uint8_t stoppedBySignal = 0;
 
     // ---------------------------------------------------------------------
     // Main step and input state
@@ -396,7 +544,9 @@ private:
         counter = 0;
         return n;
     }
-    bool MountFileLayer();
+    // False with the failure's class and line when the data cannot be used.
+    bool MountFileLayer(ExitStatus& status, std::string& why);
+    std::string DescribeMountFailure(ExitStatus& status) const;
     bool TakeSingleInstanceLock();
     void RunSettingsResetPath();
     void SetUpTimers();

@@ -1,11 +1,15 @@
 // The player's settings: read once at start, written once at quit, from the
 // registry stand-in or the game's ini file.
 #include <algorithm>
+#include <ctime>
 
 #include "data/Journal.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/RegistryStore.h"
+#include "platform/TIniFile.h"
 #include "platform/UserFolders.h"
+#include "shell/ExitStatus.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/SettingsIniSearch.h"
@@ -53,6 +57,31 @@ std::string RegistryKeyPath(const ConfigBlock& config) { return "SOFTWARE\\" + c
 
 bool RowHidden(const ConfigBlock& config, size_t row) { return config.soundDialogRows[row].hide != 0; }
 
+void Warn(const std::string& line) {
+    ReportToStderr(line);
+    if (JournalIsOn()) JournalWriteLine(Utf8ToCp932Lossy(line));
+}
+
+// A settings file that exists but cannot be used would be read as empty and
+// refuse every save for ever. It is moved aside whole, under its name with a
+// time stamp, and the player is told; the settings start afresh and are
+// written at quit. Nothing is deleted.
+void MoveUnusableSettingsAside(const std::string& path) {
+    if (!Files().IsFile(path)) return;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string aside = path + ".unreadable-" + stamp;
+    for (int n = 2; Files().Exists(aside); ++n) aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
+    if (!Files().Rename(path, aside)) {
+        Warn(path + ": cannot be read and cannot be moved aside; the settings will not be saved");
+        return;
+    }
+    Warn(path + ": cannot be read; kept as " + aside + "; fresh settings will be written at quit");
+}
+
 }  // namespace
 
 void TForm1::ApplyMuteTieRule(QENScript& s) {
@@ -76,8 +105,14 @@ void TForm1::LoadSettingsStore(QENScript& s) {
     ShareRegIni store;
     if (iniMode) {
         s.settingsIniPath = FindSettingsIniFile(IniPlaces(), IniSearchMode::ExistingOnly);
+        if (!s.settingsIniPath.empty() && !TIniFile(s.settingsIniPath).Readable()) {
+            MoveUnusableSettingsAside(s.settingsIniPath);
+            s.settingsIniPath = FindSettingsIniFile(IniPlaces(), IniSearchMode::ExistingOnly);
+        }
         if (!s.settingsIniPath.empty()) store.OpenIni(s.settingsIniPath);
     } else {
+        RegistryStore probe(registryStoreFile);
+        if (!probe.Load()) MoveUnusableSettingsAside(probe.FilePath());
         store.OpenRegistry(RegistryKeyPath(config), registryStoreFile);
     }
 
@@ -187,7 +222,7 @@ bool TForm1::WriteSettingsStore(QENScript& s) {
     }
     // What was written before a failure is kept; the failure is reported.
     const bool written = store.Close();
-    if ((!complete || !written) && JournalIsOn()) JournalWriteLine("Settings could not be written");
+    if (!complete || !written) Warn("the settings could not be written");
     return complete && written;
 }
 

@@ -2,16 +2,20 @@
 // the create and first-show events, the one-time preparation at the first
 // script jump, the quit function and the order of shut-down.
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 
 #include "data/Journal.h"
 #include "data/LzssCode.h"
 #include "data/QenFileReadUnit.h"
+#include "effects/StageEffects.h"
 #include "graphics/BlendTables.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/GameNameResolver.h"
 #include "platform/MessageDlg.h"
 #include "platform/RegistryStore.h"
-#include "shell/ImmediateStageUpdate.h"
 #include "shell/PathComponents.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/QenFileScriptSource.h"
@@ -52,6 +56,19 @@ private:
     uint32_t state_ = 1;
 };
 
+// What a person needs to know of a refused configuration.
+std::string ConfigurationRefusal(const ConfigBlock& c) {
+    auto name = [](const char* what, const std::string& v) {
+        return std::string(what) + (v.empty() ? " is empty" : " \"" + Cp932ToUtf8Lossy(v) + "\" is not one plain name");
+    };
+    if (!IsSafePathComponent(c.brandKey)) return name("the brand key", c.brandKey);
+    if (!IsSafePathComponent(c.gameKey)) return name("the game key", c.gameKey);
+    if (c.documentsSubfolderFlag && !c.documentsSubfolder.empty() && !IsSafePathComponent(c.documentsSubfolder))
+        return name("the documents subfolder", c.documentsSubfolder);
+    return "the stage size " + std::to_string(c.stageWidth) + " x " + std::to_string(c.stageHeight) +
+           " is outside 1 to " + std::to_string(kWorkSurfaceSize);
+}
+
 void ErrorBox(const char* text) {
     MessageBeep(BeepKind::Error);
     MessageDlg(text, mtError, MsgDlgButton(mbOK));
@@ -87,8 +104,10 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     SetUpTimers();
     script.shell = this;
     script.systemHost = this;
-    stageUpdate = std::make_unique<ImmediateStageUpdate>(*this);
-    script.effects = stageUpdate.get();
+    script.message = this;
+    screenLayers = this;
+    stageEffects = std::make_unique<StageEffects>(*this, script);
+    script.effects = stageEffects.get();
     const ScreenInfo screen = app.GetBackend().Screen();
     screenWidth = screen.width;
     screenHeight = screen.height;
@@ -124,7 +143,14 @@ void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string
     topFolder = JoinPath(dataFolder, "Top") + "/";
 
     fileEng = std::make_unique<QENFileEng>(topFolder, nullptr, args.formatSettings);
-    if (!MountFileLayer()) {
+    ExitStatus mountStatus = ExitStatus::kOk;
+    std::string mountWhy;
+    if (!MountFileLayer(mountStatus, mountWhy)) {
+        if (splashDataFolder.empty() && mountStatus == ExitStatus::kNoGameData) {
+            mountStatus = ExitStatus::kNoDataFolder;
+            mountWhy = "no data folder given (/d FOLDER), and " + mountWhy;
+        }
+        NoteStartFailure(mountStatus, mountWhy);
         ErrorBox(kMountFailedText);
         startup.initFailed = 1;
     } else {
@@ -134,12 +160,16 @@ void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string
         if (config.fontCount > 0) {
             fontsInstalled = InstallGameFonts() ? 1 : 0;
             if (!fontsInstalled && !config.fontFailureTolerated) {
+                NoteStartFailure(ExitStatus::kCannotRunHere, "the game's fonts could not be installed");
                 ErrorBox(kFontsFailedText);
                 startup.initFailed = 1;
                 return;
             }
         }
         if (app.GetBackend().Screen().bitsPerPixel < 15) {
+            NoteStartFailure(ExitStatus::kCannotRunHere,
+                             "the screen has " + std::to_string(app.GetBackend().Screen().bitsPerPixel) +
+                                 " bits per pixel; the game needs at least 15");
             MessageBoxWithCaption(kColourDepthText, config.gameTitle, mtError, MsgDlgButton(mbOK));
             startup.initFailed = 1;
             return;
@@ -156,20 +186,25 @@ void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string
     Journal("Init. Start");
 }
 
-bool TForm1::MountFileLayer() {
+bool TForm1::MountFileLayer(ExitStatus& status, std::string& why) {
     if (!fileEng->Mount(dataFolder, config, switches.archiveOnly ? kMountArchiveOrTop : kMountDefault)) {
         config = ConfigBlock{};
+        why = DescribeMountFailure(status);
         return false;
     }
     // The keys and the subfolder become parts of file names: each must stay
-    // one plain name, or the game cannot start safely.
+    // one plain, non-empty name, or the game cannot start safely. (An empty
+    // subfolder only clears its flag, later.)
     const bool namesSafe = IsSafePathComponent(config.brandKey) && IsSafePathComponent(config.gameKey) &&
-                           (!config.documentsSubfolderFlag || IsSafePathComponent(config.documentsSubfolder));
+                           (!config.documentsSubfolderFlag || config.documentsSubfolder.empty() ||
+                            IsSafePathComponent(config.documentsSubfolder));
     // The compose surfaces have a fixed size; a stage they cannot hold (or
     // none at all) cannot be shown.
     const bool stageFits = config.stageWidth > 0 && config.stageHeight > 0 &&
                            config.stageWidth <= kWorkSurfaceSize && config.stageHeight <= kWorkSurfaceSize;
     if (!namesSafe || !stageFits) {
+        status = ExitStatus::kBadConfiguration;
+        why = JoinPath(topFolder, "Config.bin") + ": refused: " + ConfigurationRefusal(config);
         config = ConfigBlock{};
         return false;
     }
@@ -179,11 +214,37 @@ bool TForm1::MountFileLayer() {
     return true;
 }
 
+std::string TForm1::DescribeMountFailure(ExitStatus& status) const {
+    status = ExitStatus::kNoGameData;
+    const std::string shown = "\"" + dataFolder + "\"";
+    if (!Files().IsFolder(dataFolder)) {
+        status = Files().Exists(dataFolder) ? ExitStatus::kNoGameData : ExitStatus::kFolderMissing;
+        return "data folder " + shown + (status == ExitStatus::kFolderMissing ? " does not exist" : " is not a folder");
+    }
+    const ResolvedName pack = ResolveGameName(dataFolder, "QENDatas.pck");
+    const ResolvedName top = ResolveGameName(dataFolder, "Top");
+    const ResolvedName instTop = ResolveGameName(dataFolder, "Inst_Top");
+    if (pack.ok && Files().IsFile(pack.path))
+        return pack.path + ": the archive's tables or its Config.bin block cannot be read";
+    const bool hasTop = top.ok && Files().IsFolder(top.path);
+    if (!hasTop && !(instTop.ok && Files().IsFolder(instTop.path)))
+        return shown + " holds neither \"QENDatas.pck\" nor a \"Top\" folder";
+    if (!hasTop) return shown + " holds only \"Inst_Top\", which /G does not read";
+    const ResolvedName bin = ResolveGameName(top.path, "Config.bin");
+    if (!bin.ok || !Files().IsFile(bin.path)) return JoinPath(top.path, "Config.bin") + ": missing";
+    const int64_t size = Files().SizeOf(bin.path);
+    if (size != int64_t(kConfigBlockSize))
+        return bin.path + ": " + std::to_string(size) + " bytes, not " + std::to_string(kConfigBlockSize);
+    return bin.path + ": bad header (its check value or fields do not decode)";
+}
+
 bool TForm1::TakeSingleInstanceLock() {
     const std::string name = config.brandKey + "_" + config.gameKey;
     switch (instanceLock.TryAcquire(name)) {
     case SingleInstanceLock::Result::Acquired: startup.mutexOwned = 1; return true;
     case SingleInstanceLock::Result::HeldElsewhere:
+        NoteStartFailure(ExitStatus::kAlreadyRunning,
+                         "\"" + Cp932ToUtf8Lossy(config.gameTitle) + "\" is already running in another process");
         ErrorBox((config.gameTitle + kAlreadyRunningText).c_str());
         startup.initFailed = 1;
         return false;
@@ -198,6 +259,10 @@ bool TForm1::TakeSingleInstanceLock() {
 }
 
 void TForm1::FormCreate() {
+    // The window is the application's main form on every path, so that its
+    // first show comes and closes a refused or reset start in order.
+    app.SetMainWindow(this);
+    app.OnQuitSignal = [this](int) { QuitOnSignal(); };
     if (!startup.initFailed && startup.shiftCtrlHeld) {
         RunSettingsResetPath();
         startup.initFailed = 1;
@@ -213,16 +278,17 @@ void TForm1::FormCreate() {
     CreateSurfaces();
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
-    app.SetMainWindow(this);
     // The sound device is the media unit's; until it lands the null sink
     // stands in and always opens.
     mmxAvailable = HasMmx() ? 1 : 0;
     MmxAvailable = mmxAvailable != 0;
     if (config.needsMmx() && !mmxAvailable) {
+        NoteStartFailure(ExitStatus::kCannotRunHere, "the game needs MMX, which this processor lacks");
         PlainBox(app, kNoMmxText);
         startup.initFailed = 1;
     }
     if (config.needsDirectSound3() && DirectXVersion() < 0x300) {
+        NoteStartFailure(ExitStatus::kCannotRunHere, "the game needs a newer sound device than there is");
         PlainBox(app, kNeedsDirectSound3Text);
         startup.initFailed = 1;
     }
@@ -232,7 +298,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::RunSettingsResetPath() {
-    const int answer = MessageDlg(kResetSettingsText, mtConfirmation, mbOKCancel);
+    // Enter and Escape both keep the settings: only a deliberate OK deletes.
+    const int answer = MessageDlgWithDefault(kResetSettingsText, mtConfirmation, mbOKCancel, mbCancel);
     if (answer != mrOk) return;
     // The ini file of an ini-mode game is not touched.
     RegistryStore store(registryStoreFile);
@@ -243,6 +310,50 @@ void TForm1::RunSettingsResetPath() {
     store.DeleteKey(gamePath);
     if (store.KeyExists(brandPath) && !store.HasSubKeys(brandPath)) store.DeleteKey(brandPath);
     store.Save();
+}
+
+void TForm1::NoteStartFailure(ExitStatus status, const std::string& line) {
+    if (startFailure == ExitStatus::kOk) startFailure = status;
+    ReportToStderr(line);
+    Journal(Utf8ToCp932Lossy(line).c_str());
+}
+
+void TForm1::ReportScriptError(QENScript& s, std::string_view cp932Text) {
+    ++scriptErrorsShown;
+    std::string where = "script \"" + Cp932ToUtf8Lossy(s.currentScriptName) + "\"";
+    const ScriptCursor* c = s.currentCursor;
+    if (c && c->codeBase && c->commandOffset < c->codeSize) {
+        char at[48];
+        std::snprintf(at, sizeof at, " at offset 0x%X (command %u)", unsigned(c->commandOffset),
+                      unsigned(c->codeBase[c->commandOffset + 1 < c->codeSize ? c->commandOffset + 1 : 0]));
+        where += at;
+    }
+    // The box's lines on one line.
+    std::string text;
+    for (char ch : Cp932ToUtf8Lossy(cp932Text)) {
+        if (ch == '\r') continue;
+        text += ch == '\n' ? ' ' : ch;
+    }
+    std::string line = where + ": " + text;
+    if (!s.failureDetail.empty()) line += " (" + Cp932ToUtf8Lossy(s.failureDetail) + ")";
+    ReportToStderr(line);
+    Journal(Utf8ToCp932Lossy(line).c_str());
+}
+
+void TForm1::QuitOnSignal() {
+    stoppedBySignal = 1;
+    if (startup.shownOnce && !startup.initFailed && Tag == 0) {
+        script.EndGame();
+        return;
+    }
+    Tag = 1;
+    app.CloseMainWindow();
+}
+
+ExitStatus TForm1::FinalExitStatus() const {
+    if (startFailure != ExitStatus::kOk) return startFailure;
+    if (stoppedBySignal) return ExitStatus::kStopped;
+    return scriptErrorsShown > 0 ? ExitStatus::kScriptError : ExitStatus::kOk;
 }
 
 void TForm1::CloseAfterFailedStart(const char* journalLine) {
@@ -266,6 +377,8 @@ void TForm1::FormShow() {
     }
     if (loaded) loaded = script.LoadBodyScript() == 0;
     if (!loaded) {
+        // The loader's box has reported the file and why.
+        if (startFailure == ExitStatus::kOk) startFailure = ExitStatus::kScriptLoadFailed;
         startup.initFailed = 1;
         CloseAfterFailedStart("Init Failed!!");
         return;
@@ -298,7 +411,10 @@ void TForm1::FormShow() {
     script.resetPendingFlag = 1;
     script.playClock.Start();
     SetDisplayArea(0, 0, config.stageWidth, config.stageHeight);
-    if (!StartGameInit()) CloseAfterFailedStart("Init. Failed!!");
+    if (!StartGameInit()) {
+        if (startFailure == ExitStatus::kOk) startFailure = ExitStatus::kGameInitFailed;
+        CloseAfterFailedStart("Init. Failed!!");
+    }
 }
 
 bool TForm1::StartGameInit() {
@@ -360,6 +476,7 @@ TForm1::~TForm1() {
     if (JournalIsOn()) JournalClose();
     if (app.MainWindow() == this) app.SetMainWindow(nullptr);
     app.OnIdle = nullptr;
+    app.OnQuitSignal = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -6,7 +6,10 @@
 
 #include "platform/Application.h"
 #include "platform/Cp932.h"
+#include "platform/GameNameResolver.h"
 #include "platform/MessageDlg.h"
+#include "platform/QuitSignals.h"
+#include "shell/ExitStatus.h"
 #include "shell/QenEngineUnit.h"
 #include "shell/SplashWinUnit.h"
 
@@ -22,19 +25,33 @@ qen::ProgramArguments ArgumentsOf(int argc, char** argv) {
     return args;
 }
 
+// Whether a folder holds a game (the archive or a loose tree).
+bool HoldsGame(const std::string& folder) {
+    for (const char* name : {"QENDatas.pck", "Top", "Inst_Top"})
+        if (qen::ResolveGameName(folder, name).exists) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace qen;
     ProgramArguments args = ArgumentsOf(argc, argv);
+    // Asked for, or started bare where no game sits beside the program: how
+    // to use it, on stdout.
+    if (AsksForHelp(args.params) || (args.params.empty() && !HoldsGame(FolderOf(args.exePath)))) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
     const auto settings = FormatSettingsFromEnvironment();
     if (!settings) {
-        std::fputs("qenengine: a format constant variable is set but is not the right number of hex digits\n",
-                   stderr);
-        return 2;
+        ReportToStderr("a format constant variable is set but is not the right number of hex digits");
+        return int(ExitStatus::kUsage);
     }
     args.formatSettings = *settings;
+    InstallQuitSignals();
     TApplication& app = Application();
+    int status = 0;
     try {
         std::string dataFolder;
         {
@@ -50,11 +67,14 @@ int main(int argc, char** argv) {
             auto form = std::make_unique<TForm1>(app, args, dataFolder);
             form->FormCreate();
             app.Run();
+            status = int(form->FinalExitStatus());
             // The lock goes before the forms do.
             if (form->startup.mutexOwned) form->instanceLock.Release();
         }
     } catch (const std::exception& e) {
+        ReportToStderr(e.what());
         MessageDlg(Utf8ToCp932Lossy(e.what()), mtError, MsgDlgButton(mbOK));
+        status = int(ExitStatus::kCannotRunHere);
     }
-    return 0;
+    return status;
 }

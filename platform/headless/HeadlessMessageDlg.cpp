@@ -9,6 +9,9 @@ int HeadlessMessageDlg::Show(const MessageBoxRequest& request) {
         answers_.pop_front();
         return answer;
     }
+    // Unanswered, the box takes what Enter would give.
+    if (request.defaultButton >= 0 && (request.buttons & MsgDlgButton(TMsgDlgBtn(request.defaultButton))))
+        return ModalResultOf(TMsgDlgBtn(request.defaultButton));
     for (int b = mbYes; b <= mbAll; ++b)
         if (request.buttons & MsgDlgButton(TMsgDlgBtn(b))) return ModalResultOf(TMsgDlgBtn(b));
     return mrNone;

@@ -1,5 +1,8 @@
-// The SDL backend: one window whose client area is the stage, drawn from a
-// streaming texture that holds the last presented frame.
+// The SDL backend: one window whose client area is the stage. Frames go
+// straight into the window's own surface when its pixels are laid out as the
+// engine's 32-bit ones (blue, green, red, fourth byte), and only the changed
+// rectangles are sent to the display; otherwise through a streaming texture
+// of that layout, uploaded rectangle by rectangle without a repack.
 #include <SDL.h>
 
 #include <algorithm>
@@ -52,6 +55,12 @@ public:
 
     bool Init() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The window's surface as the system's own framebuffer (shared memory
+        // on X11), whose changed rectangles alone are sent to the display; a
+        // surface through a renderer sends the whole window each time.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The engine's own handlers take the quit signals (QuitSignals).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_Log("video: %s", SDL_GetError());
             return false;
@@ -67,23 +76,16 @@ public:
         if (!window_) {
             window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
             if (!window_) return false;
-            // No vertical sync: the engine paces its frames by the clock, and a
-            // present that waits for the display would stretch every effect.
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) return false;
             dialogs_.SetOwner(window_);
         } else {
             SDL_SetWindowSize(window_, width, height);
         }
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!texture_) return false;
-        SDL_RenderSetLogicalSize(renderer_, width, height);  // input arrives in client pixels
         width_ = width;
         height_ = height;
-        pixels_.assign(size_t(width) * size_t(height), 0xFF000000u);
-        Show(Rect(0, 0, width, height));
+        if (!WindowSurface() && !OpenRenderer()) return false;
+        TBitmap black(width, height, pf32bit);
+        const TRect all = Rect(0, 0, width, height);
+        PresentAreas(black, std::span(&all, 1));
         return true;
     }
 
@@ -109,32 +111,36 @@ public:
 
     void WaitForInput(uint32_t timeoutMs) override { SDL_WaitEventTimeout(nullptr, int(timeoutMs)); }
 
-    void Present(const TBitmap& frame, const TRect& area) override {
-        if (!texture_) return;
+    void Present(const TBitmap& frame, const TRect& area) override { PresentAreas(frame, std::span(&area, 1)); }
+
+    void PresentAreas(const TBitmap& frame, std::span<const TRect> areas) override {
         const int bytes = frame.PixelFormat() == pf32bit ? 4 : frame.PixelFormat() == pf24bit ? 3 : 0;
-        if (bytes == 0) return;
-        TRect r = area;
-        r.Left = std::max(r.Left, 0);
-        r.Top = std::max(r.Top, 0);
-        r.Right = std::min({r.Right, width_, frame.Width()});
-        r.Bottom = std::min({r.Bottom, height_, frame.Height()});
-        if (r.IsEmpty()) return;
-        for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const uint8_t* src = frame.ScanLine(y) + size_t(r.Left) * bytes;
-            uint32_t* dst = &pixels_[size_t(y) * size_t(width_) + size_t(r.Left)];
-            for (int32_t x = r.Left; x < r.Right; ++x, src += bytes)
-                *dst++ = 0xFF000000u | (uint32_t(src[2]) << 16) | (uint32_t(src[1]) << 8) | src[0];
+        if (bytes == 0 || !window_) return;
+        SDL_Surface* surface = WindowSurface();
+        if (!surface && !texture_) return;
+        rects_.clear();
+        for (const TRect& area : areas) {
+            TRect r = area;
+            r.Left = std::max(r.Left, 0);
+            r.Top = std::max(r.Top, 0);
+            r.Right = std::min({r.Right, width_, frame.Width()});
+            r.Bottom = std::min({r.Bottom, height_, frame.Height()});
+            if (r.IsEmpty()) continue;
+            if (surface) CopyToSurface(*surface, frame, r, bytes);
+            else UploadToTexture(frame, r, bytes);
+            rects_.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
         }
-        Show(r);
+        if (rects_.empty()) return;
+        // One display update for the whole frame.
+        if (surface) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        else Redraw();
     }
 
     bool IsDown(uint16_t vk) const override {
-        SDL_PumpEvents();
-        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
         switch (vk) {
-        case VK_LBUTTON: return buttons & SDL_BUTTON_LMASK;
-        case VK_RBUTTON: return buttons & SDL_BUTTON_RMASK;
-        case VK_MBUTTON: return buttons & SDL_BUTTON_MMASK;
+        case VK_LBUTTON: return MouseButtons() & SDL_BUTTON_LMASK;
+        case VK_RBUTTON: return MouseButtons() & SDL_BUTTON_RMASK;
+        case VK_MBUTTON: return MouseButtons() & SDL_BUTTON_MMASK;
         case VK_SHIFT: return SDL_GetModState() & KMOD_SHIFT;
         case VK_CONTROL: return SDL_GetModState() & KMOD_CTRL;
         case VK_MENU: return SDL_GetModState() & KMOD_ALT;
@@ -159,11 +165,71 @@ public:
     MessageDlgBackend& Dialogs() override { return dialogs_; }
 
 private:
-    void Show(const TRect& r) {
+    // The window's own surface when its pixels have the engine's layout.
+    SDL_Surface* WindowSurface() {
+        if (renderer_) return nullptr;  // the two ways to draw do not mix
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 || s->format->Gmask != 0xFF00 ||
+            s->format->Bmask != 0xFF || s->w < width_ || s->h < height_)
+            return nullptr;
+        return s;
+    }
+
+    bool OpenRenderer() {
+        // No vertical sync: the engine paces its frames by the clock, and a
+        // present that waits for the display would stretch every effect.
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        if (texture_) SDL_DestroyTexture(texture_);
+        // XRGB: in memory blue, green, red, an ignored byte, as the frames.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (!texture_) return false;
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);  // input arrives in client pixels
+        return true;
+    }
+
+    // Rows of 24-bit frames become 32-bit ones in scratch_.
+    const uint8_t* Row32(const TBitmap& frame, int32_t y, const TRect& r, int bytes) {
+        const uint8_t* src = frame.ScanLine(y) + size_t(r.Left) * size_t(bytes);
+        if (bytes == 4) return src;
+        scratch_.resize(size_t(r.Width()));
+        for (int32_t x = 0; x < r.Width(); ++x, src += 3)
+            scratch_[size_t(x)] = (uint32_t(src[2]) << 16) | (uint32_t(src[1]) << 8) | src[0];
+        return reinterpret_cast<const uint8_t*>(scratch_.data());
+    }
+
+    void CopyToSurface(SDL_Surface& surface, const TBitmap& frame, const TRect& r, int bytes) {
+        if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return;
+        auto* base = static_cast<uint8_t*>(surface.pixels);
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            std::memcpy(base + size_t(y) * size_t(surface.pitch) + size_t(r.Left) * 4, Row32(frame, y, r, bytes),
+                        size_t(r.Width()) * 4);
+        if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+    }
+
+    void UploadToTexture(const TBitmap& frame, const TRect& r, int bytes) {
         const SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
-        SDL_UpdateTexture(texture_, &rect, &pixels_[size_t(r.Top) * size_t(width_) + size_t(r.Left)],
-                          int(width_ * 4));
-        Redraw();
+        if (bytes == 4) {
+            SDL_UpdateTexture(texture_, &rect, frame.ScanLine(r.Top) + size_t(r.Left) * 4, int(frame.RowBytes()));
+            return;
+        }
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            const SDL_Rect row{r.Left, y, r.Width(), 1};
+            SDL_UpdateTexture(texture_, &row, Row32(frame, y, r, bytes), r.Width() * 4);
+        }
+    }
+
+    // The buttons as the last events left them, taking in new events at most
+    // once a millisecond: a wait for a button's release sees it, and key
+    // queries never touch the queue.
+    Uint32 MouseButtons() const {
+        const Uint32 now = SDL_GetTicks();
+        if (now != lastPump_) {
+            lastPump_ = now;
+            SDL_PumpEvents();
+        }
+        return SDL_GetMouseState(nullptr, nullptr);
     }
 
     void Redraw() {
@@ -184,8 +250,9 @@ private:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
                 e.type = InputEvent::Type::Close;
                 out.push_back(e);
-            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && texture_) {
-                Redraw();
+            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                if (texture_) Redraw();
+                else if (WindowSurface()) SDL_UpdateWindowSurface(window_);
             }
             break;
         case SDL_KEYDOWN:
@@ -254,7 +321,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> scratch_;
+    std::vector<SDL_Rect> rects_;
+    mutable Uint32 lastPump_ = 0;
     std::string caption_ = "QenEngine";
     bool keys_[256] = {};
     TPoint cursor_;

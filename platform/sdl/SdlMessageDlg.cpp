@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "platform/QuitSignals.h"
 
 namespace qen {
 namespace {
@@ -54,7 +55,10 @@ int SdlMessageDlg::Show(const MessageBoxRequest& request) {
         buttons.push_back(SDL_MessageBoxButtonData{0, ModalResultOf(TMsgDlgBtn(b)), LabelOf(TMsgDlgBtn(b))});
     }
     if (buttons.empty()) buttons.push_back(SDL_MessageBoxButtonData{0, mrNone, "OK"});
-    buttons.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    SDL_MessageBoxButtonData* enter = &buttons.front();
+    for (auto& b : buttons)
+        if (request.defaultButton >= 0 && b.buttonid == ModalResultOf(TMsgDlgBtn(request.defaultButton))) enter = &b;
+    enter->flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     // Escape answers as Cancel, else No, else the only button there is.
     SDL_MessageBoxButtonData* escape = buttons.size() == 1 ? &buttons.front() : nullptr;
     for (auto& b : buttons)
@@ -70,11 +74,17 @@ int SdlMessageDlg::Show(const MessageBoxRequest& request) {
     data.message = text.c_str();
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
+    // Once the program was asked to quit, no box holds it up.
+    if (QuitSignalReceived()) return enter->buttonid;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    BeginForkedBox();
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    EndForkedBox();
+    if (QuitSignalReceived()) return enter->buttonid;
+    if (shown != 0) {
         // No box could be shown (no display): the player still learns of it.
         SDL_Log("%s: %s (no message box: %s)", caption.c_str(), text.c_str(), SDL_GetError());
-        return buttons.front().buttonid;
+        return enter->buttonid;
     }
     return pressed < 0 ? mrNone : pressed;
 }

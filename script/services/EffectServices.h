@@ -36,7 +36,8 @@ public:
     virtual CommandResult FillBackground(QENScript&, int /*r*/, int /*g*/, int /*b*/) { return 0; }
     virtual CommandResult CmdColourFilter(QENScript&, int /*kind*/, int /*layers*/, const CommandRecord* /*rec*/) { return 0; }
     virtual CommandResult CmdBlurLayers(QENScript&, int /*kind*/, int /*layers*/) { return 0; }
-    // region: the 48-byte mosaic region record; layers 1 or 12 the
+    // region: the 48-byte mosaic region record (its rectangle little-endian,
+    // as the save slot record keeps its first 12 bytes); layers 1 or 12 the
     // background, 5 and 6 the overlays.
     virtual CommandResult CmdMosaicRegion(QENScript&, const uint8_t* /*region*/, int /*layers*/) { return 0; }
     virtual void CmdRedrawStage(QENScript&, int /*speed*/) {}

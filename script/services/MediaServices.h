@@ -56,12 +56,23 @@ public:
     // The open player's display rectangle (left, top, right, bottom).
     virtual void SetMovieDisplayRect(QENScript&, int32_t /*l*/, int32_t /*t*/, int32_t /*r*/, int32_t /*b*/) {}
 
-    // Part animation: the family decodes its own sub-codes.
+    // Part animation: the family decodes its own sub-codes, 0 to 14 (the
+    // dispatcher gives 0 for any other without calling).
     virtual CommandResult CmdAnimation(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdAnimIsPlaying(QENScript&, int32_t /*id*/, uint16_t /*dest*/) { return 0; }
     virtual void TickAnimation() {}
+    // Whether a part animation may need its 16 ms tick now. While nothing
+    // else moves either, the message loop may sleep past the ticks until
+    // something happens; a unit that cannot tell says true.
+    virtual bool AnimationPlaying() { return true; }
     virtual void ReleaseAllAnimations(QENScript&) {}
     virtual void AllocAnimationBuffer(QENScript&) {}
+};
+
+// The media of a program without any: nothing ever plays.
+class NoMediaServices final : public MediaServices {
+public:
+    bool AnimationPlaying() override { return false; }
 };
 
 }  // namespace qen

@@ -6,7 +6,10 @@
 // The class is both the interface and its neutral form: every operation does
 // what a game sees without these windows (nothing is shown, nothing waits,
 // commands give 0). The window code derives from it and overrides what it
-// provides. Texts are Shift-JIS; a null text means "no text".
+// provides. Texts are Shift-JIS and zero-terminated. A null text means "no
+// text" and comes only from an inline text of length 0; a string buffer's
+// text (even an empty one) and an inline text that starts with a zero byte
+// come as a text, perhaps empty. A handler checks for null before reading.
 #include <cstdint>
 #include <string_view>
 

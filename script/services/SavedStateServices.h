@@ -136,6 +136,15 @@ public:
     virtual uint32_t WriteUserDataText(QENScript&, std::string_view /*text*/) { return kUserDataNotOpenInMode; }
     // buffer: 0..63, checked by the decoder.
     virtual uint32_t ReadUserDataText(QENScript&, int /*buffer*/) { return kUserDataNotOpenInMode; }
+
+    // The back-log store as the message command fills it: whether messages
+    // are recorded now, a new newest entry, text added to the newest entry,
+    // and a switch of the recording asked for while a message ran, which
+    // takes effect once that message is recorded.
+    virtual bool BackLogRecording(QENScript&) { return false; }
+    virtual void AppendLogEntry(QENScript&, std::string_view /*text*/) {}
+    virtual void AppendToLastLogEntry(QENScript&, std::string_view /*text*/) {}
+    virtual void ApplyPendingBackLogSwitch(QENScript&) {}
 };
 
 }  // namespace qen

@@ -42,6 +42,9 @@ public:
     virtual void SaveSettings(QENScript& /*script*/) {}
     virtual void ReportMissingMaterial(QENScript& /*script*/, std::string_view /*name*/,
                                        std::string_view /*kind*/) {}
+    // Called with every script error box's text (Shift-JIS) before it shows;
+    // the script's failureDetail says why, when the caller knew more.
+    virtual void ReportScriptError(QENScript& /*script*/, std::string_view /*cp932Text*/) {}
 
     // Menu bar and the message window's system buttons.
     virtual void ClearMenuCaptions(int /*menu*/) {}

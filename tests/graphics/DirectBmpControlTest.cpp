@@ -351,6 +351,49 @@ TEST(DirectBmpControl, BlendAlphaFastFormMatchesPlainForm) {
     DirectMmxAvailable = HasMmx();
 }
 
+// The 32-bit blends and the format conversions, plain against fast, on
+// random pictures and rectangles: every byte the same.
+TEST(DirectBmpControl, FastFormsOf32BitBlendsAndConversionsMatchPlainForms) {
+    std::mt19937 random(9);
+    auto fill = [&](TBitmap& b) {
+        for (int32_t y = 0; y < b.Height(); ++y)
+            for (size_t i = 0; i < b.RowBytes(); ++i) b.ScanLine(y)[i] = uint8_t(random());
+        if (b.PixelFormat() == pf32bit)
+            for (int32_t y = 0; y < b.Height(); ++y)
+                for (int32_t x = 0; x < b.Width(); ++x)
+                    if (random() % 3 == 0) b.ScanLine(y)[4 * x + 3] = random() % 2 ? 0 : 255;
+    };
+    struct Op {
+        TPixelFormat dest, source;
+        int kind;  // 0 BlendAlpha, 1 BlendConstant, 2 CopyFrom
+    };
+    const Op ops[] = {{pf32bit, pf32bit, 0}, {pf32bit, pf32bit, 1}, {pf24bit, pf32bit, 2},
+                      {pf32bit, pf24bit, 2}, {pf8bit, pf32bit, 2}};
+    for (int round = 0; round < 200; ++round) {
+        const Op& op = ops[round % 5];
+        const int32_t w = 1 + int32_t(random() % 41), h = 1 + int32_t(random() % 7);
+        TBitmap src(w + 3, h + 1, op.source), plain(w + 2, h, op.dest), fast(w + 2, h, op.dest);
+        fill(src);
+        fill(plain);
+        fast.Assign(plain);
+        const TRect dr = Rect(int32_t(random() % 3), 0, w + 2, h);
+        const TRect sr = Rect(int32_t(random() % 4), 1, w + 3, h + 1);
+        const uint8_t alpha = random() % 4 == 0 ? 255 : uint8_t(random());
+        const bool invert = random() % 2;
+        for (const bool form : {false, true}) {
+            DirectBmpControl sv, dv;
+            AttachAll(sv, src);
+            AttachAll(dv, form ? fast : plain);
+            DirectMmxAvailable = form;
+            if (op.kind == 0) dv.BlendAlpha(dr, sv, alpha, invert, sr);
+            else if (op.kind == 1) dv.BlendConstant(dr, sv, sr, alpha);
+            else dv.CopyFrom(dr, sv, sr);
+        }
+        ASSERT_EQ(Bytes(fast), Bytes(plain)) << "round " << round << " op " << round % 5 << " alpha " << int(alpha);
+    }
+    DirectMmxAvailable = HasMmx();
+}
+
 TEST(DirectBmpControl, FillRectWritesTheValueInsideTheView) {
     Filled b24(4, 2, pf24bit, 0), b32(4, 2, pf32bit, 0);
     TBitmap b8(4, 2, pf8bit);

@@ -162,3 +162,40 @@ TEST(FastForms, MergeMask8FollowsEachFormula) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// The fast cores with and without their AVX2 part against the plain cores:
+// all three give the same bytes.
+TEST(FastForms, Avx2PartsMatchThePlainForms) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+    const bool kept = Avx2Available;
+    Randoms r(11);
+    for (const bool avx2 : {true, false}) {
+        Avx2Available = avx2;
+        for (int t = 0; t < kTrials; ++t) {
+            const int32_t w = r.OddSize(), h = r.OddSize();
+            auto d = r.Random(w, h), a = r.Random(r.OddSize(), r.OddSize()), b = r.Random(r.OddSize(), r.OddSize());
+            auto m = r.Random(r.OddSize(), r.OddSize(), pf8bit);
+            const TRect dr = r.RectIn(w, h), ar = r.RectIn(a->Width(), a->Height()), br = r.RectIn(b->Width(), b->Height());
+            const TRect mr = r.RectIn(m->Width(), m->Height());
+            const uint32_t weights = r.Word();
+            ExpectSameForms(*d, [&](TBitmap& out) { return CrossFadeRgb(out, dr, *a, ar, *b, br, weights); }, t);
+            ExpectSameForms(*d, [&](TBitmap& out) { return CrossFadeRgba(out, dr, *a, ar, *b, br, weights); }, t);
+            ExpectSameForms(*d, [&](TBitmap& out) { return BlendThroughMask(out, dr, *a, ar, *m, mr); }, t);
+            std::vector<uint8_t> cells(size_t(w) * size_t(h));
+            for (uint8_t& c : cells) c = uint8_t(r.Between(0, 255));
+            ExpectSameForms(*d, [&](TBitmap& out) { return PatternBlend(out, dr, *a, ar, *b, br, cells, w); }, t);
+            const int32_t rows = r.Between(1, 9), width = r.Between(1, 40);
+            std::vector<uint8_t> tile(size_t(rows * width));
+            for (uint8_t& p : tile) p = uint8_t(r.Between(0, 255));
+            ExpectSameForms(*d, [&](TBitmap& out) { return TiledPatternBlend(out, dr, *a, ar, *b, br, tile, rows, width); },
+                            t);
+        }
+    }
+    Avx2Available = kept;
+}
+
+}  // namespace
+}  // namespace qen

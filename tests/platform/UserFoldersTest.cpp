@@ -34,14 +34,25 @@ TEST(UserFolders, FollowTheXdgVariables) {
     tmp.MakeFolder("home");
     tmp.MakeFolder("conf");
     ScopedEnv home("HOME", (tmp / "home").c_str());
+    ScopedEnv noDocs("XDG_DOCUMENTS_DIR", nullptr);
     {
         ScopedEnv config("XDG_CONFIG_HOME", (tmp / "conf/").c_str());
         EXPECT_EQ(ConfigFolder(), tmp / "conf/qenengine");
-        EXPECT_EQ(DocumentsFolder(), tmp / "home");  // no Documents folder: the home folder
-        tmp.MakeFolder("home/Documents");
+        // No Documents folder: made (0700), never the home folder itself.
+        EXPECT_EQ(DocumentsFolder(), tmp / "home/Documents");
+        struct stat st{};
+        ASSERT_EQ(stat((tmp / "home/Documents").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(DocumentsFolder(), tmp / "home/Documents");
         tmp.WriteFile("conf/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
         EXPECT_EQ(DocumentsFolder(), tmp / "home/Docs");
+        {
+            ScopedEnv docs("XDG_DOCUMENTS_DIR", (tmp / "mydocs").c_str());
+            EXPECT_EQ(DocumentsFolder(), tmp / "mydocs");
+        }
+        // A disabled documents folder (the home folder itself) does not count.
+        tmp.WriteFile("conf/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n");
+        EXPECT_EQ(DocumentsFolder(), tmp / "home/Documents");
     }
     {
         ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");  // ignored: not absolute

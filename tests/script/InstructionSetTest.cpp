@@ -389,7 +389,7 @@ std::vector<Row> InstructionSet() {
         {113, {3, 0, 0, 1, 0, 2}, {}, kMark, {"CmdGlyph"}},
         {114, {0x01, 0, 0, 1, 0, 3}, ab, kMark, {"CmdCaptionText ab"}},
         {114, {0x20, 0, 0, 1, 0, 3}, {}, kMark, {"CmdCaptionColours"}},
-        {114, {0x81, 0, 0, 1, 0, 3}, {}, kMark, {"CmdCaptionText none"}},  // string buffer 3, empty
+        {114, {0x81, 0, 0, 1, 0, 3}, {}, kMark, {"CmdCaptionText "}},  // string buffer 3: the empty text
         {117, std::vector<uint8_t>{0, 1, 0, 1} + W2(kDest), {}, kMark, {"CmdGetButtonFrame"}},
         // Menu entry state: the shell is told, the command gives 0; a record
         // of 8 bytes addresses menu 0.

@@ -33,10 +33,10 @@ TEST(ScriptFileHeader, VersionsAndClamping) {
     ASSERT_EQ(ParseScriptHeader(v3, h), ScriptHeaderStatus::kOk);
     EXPECT_EQ(h.version, 1);
 
-    // A code size beyond the file is cut to the bytes present.
+    // A code size beyond the file: the file was cut short.
     auto big = s.File(1, {}, 0xFFFFFFFF, 100000);
-    ASSERT_EQ(ParseScriptHeader(big, h), ScriptHeaderStatus::kOk);
-    EXPECT_EQ(h.codeSize, big.size() - 20);
+    EXPECT_EQ(ParseScriptHeader(big, h), ScriptHeaderStatus::kTruncated);
+    EXPECT_EQ(h.codeSize, big.size() - 20) << "never past the bytes present";
 }
 
 TEST(ScriptFileHeader, RejectsShortAndBadFiles) {
@@ -45,6 +45,11 @@ TEST(ScriptFileHeader, RejectsShortAndBadFiles) {
     const std::vector<uint8_t> three = {'-', '-', 'S'};
     EXPECT_EQ(ParseScriptHeader(three, h), ScriptHeaderStatus::kTooShort);
     EXPECT_EQ(ParseScriptHeader(std::span(v2).first(30), h), ScriptHeaderStatus::kTooShort);
+    // The version is known from the eighth byte on, before any length check.
+    for (size_t n : {8, 12, 19}) {
+        EXPECT_EQ(ParseScriptHeader(std::span(v2).first(n), h), ScriptHeaderStatus::kTooShort) << n;
+        EXPECT_EQ(h.version, 2) << n;
+    }
     auto bad = ScriptBytes().File(1);
     bad[2] = 'X';
     EXPECT_EQ(ParseScriptHeader(bad, h), ScriptHeaderStatus::kBadMagic);

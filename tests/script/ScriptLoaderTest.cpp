@@ -118,6 +118,10 @@ TEST(LoadMenuScript, Results) {
         {"version 2", 0, SmallScript(2), 1, kMenuBadVersionText},
         // Refused for its version before its longer header is needed.
         {"version 2 cut short", 0, v2CutShort, 1, kMenuBadVersionText},
+        {"version 2 of 8 bytes", 0, std::vector<uint8_t>(v2CutShort.begin(), v2CutShort.begin() + 8), 1,
+         kMenuBadVersionText},
+        {"version 2 of 19 bytes", 0, std::vector<uint8_t>(v2CutShort.begin(), v2CutShort.begin() + 19), 1,
+         kMenuBadVersionText},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
@@ -143,22 +147,37 @@ TEST(LoadMenuScript, Results) {
     }
 }
 
-TEST(LoadMenuScript, CodeSizeClampedToBytesRead) {
-    ScriptRig rig;
+// A file shorter than the code its header names was cut: every loader
+// refuses it as bad content instead of running up to the cut.
+TEST(ScriptLoaders, TruncatedFileFailsTheLoad) {
     ScriptBytes b;
     b.Assign(0, 1);
-    rig.files.Add("GameMenu", b.File(1, {}, 0xFFFFFFFF, 100000));
-    FileRefBytes ref = {0, 0, 0, 1};
-    uint32_t size = 0;
-    ASSERT_EQ(rig.script->ReadScriptFile(ref, "GameMenu", false, rig.script->menuScriptBuffers[0],
-                                         QENScript::kScriptBufferSize, size), 0);
-    ScriptFileHeader header;
-    ASSERT_TRUE(rig.script->SetUpSlotCursor(rig.script->menuCursors[0], rig.script->menuScriptBuffers[0], size, header));
-    // The header claims 100,000 bytes; the file holds 8 of code and the
-    // 4-byte name table length behind it.
-    EXPECT_EQ(rig.script->menuCursors[0].codeSize, 12u);
-    // Walked as a menu, the name table's zero length word is no command.
-    EXPECT_EQ(rig.script->LoadMenuScript(0), 1);
+    const std::vector<uint8_t> cut = b.File(1, {}, 0xFFFFFFFF, 100000);
+    {
+        ScriptRig rig;
+        rig.files.Add("GameMenu", cut);
+        FileRefBytes ref = {0, 0, 0, 1};
+        uint32_t size = 0;
+        ASSERT_EQ(rig.script->ReadScriptFile(ref, "GameMenu", false, rig.script->menuScriptBuffers[0],
+                                             QENScript::kScriptBufferSize, size), 0);
+        ScriptFileHeader header;
+        EXPECT_FALSE(rig.script->SetUpSlotCursor(rig.script->menuCursors[0], rig.script->menuScriptBuffers[0], size,
+                                                 header));
+        EXPECT_EQ(rig.script->LoadMenuScript(0), 1);
+        EXPECT_EQ(rig.Boxes(), std::vector<std::string>{kMenuBadContentText + std::string("GameMenu") + kNameCloseText});
+    }
+    {
+        ScriptRig rig;
+        rig.files.Add("GameBodyScript", cut);
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1);
+        EXPECT_EQ(rig.LastBox(), kBodyBadContentText);
+    }
+    {
+        ScriptRig rig;
+        rig.files.Add("Next", cut);
+        EXPECT_FALSE(rig.script->StartScript(FileRefBytes{0, 0, 0, 1}, "Next", nullptr, 0, false));
+        EXPECT_EQ(rig.LastBox(), kScriptFileHeadText + std::string("Next") + kScriptBadContentTail);
+    }
 }
 
 TEST(LoadBodyScript, Results) {
@@ -177,6 +196,8 @@ TEST(LoadBodyScript, Results) {
         {"three bytes", shortFile, 1, kBodyBadContentText},
         {"version 2", SmallScript(2), 1, kBodyBadVersionText},
         {"version 2 cut short", v2CutShort, 1, kBodyBadVersionText},
+        {"version 2 of 12 bytes", std::vector<uint8_t>(v2CutShort.begin(), v2CutShort.begin() + 12), 1,
+         kBodyBadVersionText},
     };
     for (const auto& c : cases) {
         ScriptRig rig;
@@ -232,6 +253,13 @@ TEST(ScriptLoaderJournal, LoadLines) {
         EXPECT_EQ(rig.script->LoadMenuScript(1), 1);
         EXPECT_EQ(rig.script->LoadMenuScript(2), 2);
         EXPECT_EQ(rig.script->LoadBodyScript(), 1);  // version 2: a box, no line
+    }
+    {
+        ScriptRig rig;
+        std::vector<uint8_t> v2 = SmallScript(2);
+        v2.resize(12);
+        rig.files.Add("GameBodyScript", v2);
+        EXPECT_EQ(rig.script->LoadBodyScript(), 1);  // version 2 however short: no line either
     }
     {
         ScriptRig rig;

@@ -51,8 +51,9 @@ public:
         return Log("info " + std::to_string(slot) + " " + T(text));
     }
     CommandResult CmdCaptionText(QENScript&, int32_t id, const char* text, const CommandRecord&) override {
-        return Log("caption " + std::to_string(id) + " " + std::to_string(text ? std::strlen(text) : 0));
+        return Log("caption " + std::to_string(id) + " " + (text ? std::to_string(std::strlen(text)) : "none"));
     }
+    CommandResult CmdNamePlateText(QENScript&, const char* text) override { return Log("name " + T(text)); }
     CommandResult CmdLogAddText(QENScript&, std::string_view text) override {
         return Log("log \"" + std::string(text) + "\"");
     }
@@ -129,6 +130,12 @@ public:
     CommandResult FillBackground(QENScript&, int r, int g, int b) override {
         return Log("fill " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
     }
+    CommandResult CmdColourFilter(QENScript&, int kind, int layers, const CommandRecord* rec) override {
+        return Log("filter " + std::to_string(kind) + " " + std::to_string(layers) + (rec ? " record" : ""));
+    }
+    CommandResult CmdBlurLayers(QENScript&, int kind, int layers) override {
+        return Log("blur " + std::to_string(kind) + " " + std::to_string(layers));
+    }
     CommandResult CmdMosaicRegion(QENScript&, const uint8_t* region, int layers) override {
         lastRegion.assign(region, region + QENScript::kMosaicRegionSize);
         return Log("mosaic " + std::to_string(layers));
@@ -168,6 +175,10 @@ public:
     int32_t IsMovieOpen(QENScript&) override { return movieOpen; }
     void SetMovieDisplayRect(QENScript&, int32_t l, int32_t t, int32_t r, int32_t b) override { movieRect = {l, t, r, b}; }
     int GetSoundState(QENScript&, int channel) override { return channel == 2 ? 3 : 0; }
+    CommandResult CmdAnimation(QENScript& script, const CommandRecord& rec) override {
+        calls.push_back("anim " + std::to_string(rec.U8(2)));
+        return MediaServices::CmdAnimation(script, rec);
+    }
     CommandResult CmdStopSound(QENScript&, int channel, int fadeSlot) override {
         calls.push_back("stop " + std::to_string(channel) + " " + std::to_string(fadeSlot));
         return 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/ConfigBlock.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/ScriptAssembler.h"
 
@@ -50,6 +51,61 @@ TEST(SoundOperands, MovieRectangle) {
         EXPECT_EQ(rig.script->ExecuteCommand(), c.want) << c.rect;
         EXPECT_EQ(rig.media.movieRect, c.shown) << c.rect;
     }
+}
+
+// An empty rectangle shows the movie over the configured stage, as the
+// display-area command takes it, whatever the display picture's size.
+TEST(SoundOperands, EmptyMovieRectangleIsTheConfiguredStage) {
+    struct SmallDisplay : SystemValueHost {
+        int32_t DisplayWidth() override { return 320; }
+        int32_t DisplayHeight() override { return 200; }
+    } host;
+    ConfigBlock config;
+    config.stageWidth = 800;
+    config.stageHeight = 600;
+    ScriptRig rig;
+    rig.script->systemHost = &host;
+    rig.script->configBlock = &config;
+    rig.media.movieOpen = true;
+    rig.LoadMain(AssembleScript("movie b:4 b:0x0F w:5 w:2 w:5 w:40"));
+    EXPECT_EQ(rig.script->ExecuteCommand(), 1);
+    EXPECT_EQ(rig.media.movieRect, (std::vector<int32_t>{0, 0, 800, 600}));
+}
+
+// The movie subfolder gets a delimiter unless its last character is one; a
+// double-byte character whose second byte is 0x5C is not.
+TEST(SoundOperands, MovieSubfolderDelimiterByCharacters) {
+    struct Case {
+        std::string text, want;
+    };
+    const Case cases[] = {
+        {"movies", "movies\\"},
+        {"movies\\", "movies\\"},
+        {"\x95\x5c", "\x95\x5c\\"},          // 表
+        {"a\x83\x5c", "a\x83\x5c\\"},        // ソ
+        {"\x94\x5c\\", "\x94\x5c\\"},      // 能 and a delimiter
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        std::string hex;
+        for (unsigned char ch : c.text) {
+            static const char* digits = "0123456789ABCDEF";
+            hex += digits[ch >> 4];
+            hex += digits[ch & 15];
+        }
+        rig.LoadMain(AssembleScript("discpath b:1 b:len | hex:" + hex));
+        EXPECT_EQ(rig.Run(), 0);
+        EXPECT_EQ(rig.script->movieSubfolder, c.want) << hex;
+    }
+}
+
+// Part animation sub-codes 0 to 14 reach the media unit; any other gives 0
+// without a call.
+TEST(SoundOperands, AnimationSubCodesAboveFourteenDoNothing) {
+    ScriptRig rig;
+    rig.LoadMain(AssembleScript("anim b:14 b:0\nanim b:15 b:0\nanim b:200 b:0"));
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.media.calls, std::vector<std::string>{"anim 14"});
 }
 
 }  // namespace

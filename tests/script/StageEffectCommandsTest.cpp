@@ -36,8 +36,9 @@ TEST(StageEffectOperands, MosaicRegion) {
         ASSERT_EQ(r.size(), QENScript::kMosaicRegionSize) << c.text;
         EXPECT_EQ(r[2], 3) << c.text;
         EXPECT_EQ(r[3], c.block) << c.text;
-        const int16_t rect[4] = {int16_t(r[4] << 8 | r[5]), int16_t(r[6] << 8 | r[7]), int16_t(r[8] << 8 | r[9]),
-                                 int16_t(r[10] << 8 | r[11])};
+        // Little-endian, as the save slot record keeps the first 12 bytes.
+        const int16_t rect[4] = {int16_t(r[5] << 8 | r[4]), int16_t(r[7] << 8 | r[6]), int16_t(r[9] << 8 | r[8]),
+                                 int16_t(r[11] << 8 | r[10])};
         EXPECT_EQ(rect[0], c.left) << c.text;
         EXPECT_EQ(rect[1], c.top) << c.text;
         EXPECT_EQ(rect[2], c.right) << c.text;
@@ -78,6 +79,10 @@ TEST(StageEffectOperands, Families) {
         {"layermotion b:0x84 b:0x93 w:40 b:6 b:0 w:7 w:4", {"motion 9 3 40 6 7 1048576"}},
         {"alphafade b:0 b:len ref:3/7 | \"fade\"", {"afb 775 fade"}},
         {"shape b:0 b:7", {"shape 7"}},
+        // Byte 4 the layer selection, byte 5 the preset or blur kind.
+        {"bgfilter b:2 b:0 b:5 b:3", {"filter 3 5"}},
+        {"bgfilter b:4 b:0 b:6 b:7", {"blur 7 6"}},
+        {"bgfilter b:7 b:0 b:1 b:1 w:0 w:0 w:0", {"filter 0 0 record"}},
     };
     for (const auto& c : cases) {
         ScriptRig rig;

@@ -5,6 +5,7 @@
 
 #include "data/ConfigBlock.h"
 #include "data/LittleString.h"
+#include "script/ScriptMessages.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/ScriptAssembler.h"
 
@@ -18,6 +19,7 @@ using test::ScriptRig;
 // 無効な文字列バッファーが指定されました
 const std::string kInvalidBuffer = "\x96\xb3\x8c\xf8\x82\xc8\x95\xb6\x8e\x9a\x97\xf1\x83o\x83" "b\x83t\x83@\x81[\x82\xaa\x8ew\x92\xe8\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd";
 // 無効なオプションが指定されました
+const std::string kStructureError = kStructureErrorText;
 const std::string kInvalidOption = "\x96\xb3\x8c\xf8\x82\xc8\x83I\x83v\x83V\x83\x87\x83\x93\x82\xaa\x8ew\x92\xe8\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd";
 
 struct BufferRun {
@@ -138,6 +140,8 @@ TEST(StringBufferCommands, Format) {
         {"a text from a variable's buffer", "strformat b:0x80 b:1 w:9 w:len b:0 b:0x40 v:g1 | \"%s\"", {{2, "v"}},
          {{1, 66}}, 0, {{9, "v"}}, {}, {}},
         {"no arguments and no format", "strformat b:0x80 b:0 w:9 w:0", {{9, "old"}}, {}, 0, {{9, ""}}, {}, {}},
+        {"more arguments than the record holds", "strformat b:0x80 b:2 w:9 w:0 b:0 b:0x01 w:1", {{9, "old"}}, {}, 3,
+         {{9, "old"}}, {}, {kStructureError}},
         {"a huge width is cut at the buffer", "strformat b:0x80 b:1 w:9 w:len b:0 b:0x01 w:1 | \"%100000d\"", {},
          {}, 0, {{9, std::string(1023, ' ')}}, {}, {}},
         {"an invalid text argument", "strformat b:0x80 b:1 w:9 w:len b:0 b:0xC0 w:99 | \"%s\"", {{9, "old"}}, {},
@@ -184,6 +188,9 @@ TEST(StringBufferCommands, Measure) {
          {}, {kInvalidBuffer}},
         {"an unknown option", "strmeasure b:0 b:1 b:1 b:2 b:1 b:0 w:0 v:g10 w:5", {}, {}, 3, {}, {},
          {kInvalidOption}},
+        // Two operands named, one in the record: refused before anything is read.
+        {"more operands than the record holds", "strmeasure b:0 b:1 b:1 b:0 b:2 b:0 w:0 v:g10 w:5", {}, {{10, 77}},
+         3, {}, {{10, 77}}, {kStructureError}},
     };
     for (const auto& c : cases) Check(c);
 }

@@ -51,6 +51,33 @@ TEST(WindowOperands, TextsAndFamilies) {
     }
 }
 
+// One rule for every text handed to the windows: only an inline text of
+// length 0 is none; an empty buffer and an inline text that starts with a
+// zero byte are the empty text.
+TEST(WindowOperands, NoTextOnlyForAnEmptyInlineText) {
+    struct Case {
+        const char* text;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"choiceadd b:0x05 b:0", "choice 5 none"},
+        {"choiceadd b:0x05 b:2 | hex:0041", "choice 5 \"\""},
+        {"choiceadd b:0x85 b:0 w:9 b:0x80", "choice 5 \"\""},           // buffer 9 is empty
+        {"nameplate b:2 b:0", "name none"},
+        {"nameplate b:3 b:0 w:9", "name \"\""},
+        {"infoplate b:2 b:0x01 w:2 b:0 b:0", "info 2 none"},
+        {"infoplate b:3 b:0x01 w:2 w:9", "info 2 \"\""},
+        {"infoplate b:5 b:0x01 w:2", "info 2 \"\""},
+        {"captiontext b:0x81 b:0 w:9 w:9", "caption 9 0"},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        rig.LoadMain(AssembleScript(c.text));
+        EXPECT_EQ(rig.Run(), 0) << c.text;
+        EXPECT_EQ(rig.messages.calls, std::vector<std::string>{c.call}) << c.text;
+    }
+}
+
 TEST(WindowOperands, CaptionTextLongerThan255Bytes) {
     ScriptRig rig;
     const std::string text(300, 'x');
@@ -64,7 +91,8 @@ TEST(WindowOperands, BadBufferNumberShowsItsBoxAndGoesOn) {
     ScriptRig rig;
     rig.LoadMain(AssembleScript("choiceadd b:0x81 b:0 w:64 b:0x80"));
     EXPECT_EQ(rig.script->ExecuteCommand(), 0);
-    EXPECT_EQ(rig.messages.calls, (std::vector<std::string>{"choice 1 none"}));
+    // A buffer's text is a text even when the number was refused: empty.
+    EXPECT_EQ(rig.messages.calls, (std::vector<std::string>{"choice 1 \"\""}));
     EXPECT_EQ(rig.Boxes().size(), 1u);
     EXPECT_EQ(rig.script->waitState, 3);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/StageSurfaces.h"
+#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/VirtualKeys.h"
 #include "script/WaitCodes.h"
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 using test::ShellRig;
 
 const std::string kTool = std::string(QEN_BINARY_DIR) + "/qendemo";
+// Longer than any of the demo's transitions at its speeds.
+constexpr uint32_t kTransitionMs = 4000;
 
 // Builds the demo so that the rig's game folder holds the archive, or only
 // the loose "Top" tree.
@@ -51,8 +54,10 @@ protected:
     }
 };
 
-// "GameInit": the title waits for a mouse button, the second picture for a
-// button or a key, and then the game ends through the quit sequence.
+// "GameInit": the title waits for a mouse button, the transitions of
+// "DemoTransitions" for a button each, the second picture for a button or a
+// key; then "DemoMessages" plays its messages, one click each, and the game
+// ends through the quit sequence.
 TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     const Ending e = GetParam();
     ShellRig rig;
@@ -76,7 +81,20 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_FALSE(rig.Run(500));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_FALSE(rig.Run(500));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    // "DemoTransitions": the second picture dissolves in, then the title
+    // comes back through the alpha fade pattern, each waiting for a click.
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(10, 390), 0x3D6B4Fu);
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
+    // Back in "GameInit", the second picture and its emblem cross-fade in.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyInput);
     EXPECT_EQ(Rgb(*stage.BackImage, 10, 390), 0x3D6B4Fu);  // a square of the second picture's field
     // The emblem in overlay 2, centred at three quarters of the width with its
@@ -95,7 +113,46 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
     else
         rig.backend().Inject(headless::Click(300, 300));
-    EXPECT_TRUE(rig.Run(500));
+
+    // "DemoMessages": the narration typed into the message window over the
+    // dawn, waiting for a click.
+    EXPECT_FALSE(rig.Run(4000));
+    TForm1& f = *rig.form;
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_TRUE(f.messageWindowShown);
+    EXPECT_EQ(f.messageMemo.lines.size(), 2u);
+    EXPECT_TRUE(f.namePlate.name.empty());
+    EXPECT_FALSE(f.messageParts[11].visible) << "no face without a name";
+    EXPECT_TRUE(f.messageParts[0].visible) << "the click-wait icon";
+    EXPECT_FALSE(f.messageParts[1].picture) << "the demo defines no text-progress icon";
+    EXPECT_EQ(f.messageWindow.textRect, Rect(236, 430, 736, 576));
+    EXPECT_EQ(rig.backend().PixelAt(44, 500), 0xC9A24Au) << "the window's gold frame";
+    // Mina speaks: her name on the plate, her face beside the text, and a
+    // line long enough to wrap.
+    auto next = [&] {
+        if (e.byKey) rig.backend().Inject(headless::KeyStroke(VK_RETURN));
+        else rig.backend().Inject(headless::Click(300, 300));
+        return rig.Run(6000);
+    };
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.namePlate.name, Utf8ToCp932Lossy("ミナ"));
+    EXPECT_TRUE(f.messageParts[11].visible);
+    EXPECT_EQ(f.messageParts[11].currentFrame, 0);
+    EXPECT_GE(f.messageMemo.lines.size(), 2u) << "the long line wraps";
+    // Five lines on a four-line page: the page wait shows the click-wait
+    // mark; the click after it scrolls the fifth line in.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitPage);
+    EXPECT_TRUE(f.messageParts[0].visible);
+    EXPECT_EQ(f.messageParts[11].currentFrame, 1) << "the smiling face";
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.messageMemo.lines.size(), 4u);
+    // Skip mode runs through two messages; the last one waits again.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.script.settings.skipMode, 0);
+    EXPECT_TRUE(next());
     EXPECT_EQ(rig.form->Tag, 1);
     EXPECT_EQ(rig.form->script.waitState, 2);
     EXPECT_TRUE(rig.boxes().Shown().empty());

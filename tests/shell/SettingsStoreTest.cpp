@@ -286,5 +286,31 @@ TEST(ShareRegIni, ClosedStoreRefusesEveryCall) {
     EXPECT_EQ(test::ReadWhole(t / "a.ini"), "[s]\r\nflag=1\r\n");
 }
 
+// An ini file too large to be a settings file is not left to block every
+// save: it is renamed beside itself, whole, and fresh settings are written
+// at quit.
+TEST(SettingsStore, UnreadableIniFileIsKeptAsideAndFreshSettingsWritten) {
+    ShellRig rig;
+    FixtureGame game;
+    game.config.settingsStore = 1;
+    game.scripts["GameInit"] = "quit";
+    rig.WriteGame(game);
+    const std::string name = SettingsIniFileName(game.config.brandKey, game.config.gameKey);
+    const std::string big(5 * 1024 * 1024, 'x');
+    rig.root().WriteFile("Documents/" + name, big);
+    rig.Start();
+    ASSERT_TRUE(rig.Run(100));
+    std::string aside;
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(Files().List(rig.root() / "Documents", entries));
+    for (const FolderEntry& entry : entries)
+        if (entry.name.rfind(name + ".unreadable-", 0) == 0) aside = entry.name;
+    ASSERT_FALSE(aside.empty()) << "kept beside itself";
+    EXPECT_EQ(Files().SizeOf(rig.root() / ("Documents/" + aside)), int64_t(big.size())) << "whole";
+    TIniFile fresh(rig.root() / ("Documents/" + name));
+    EXPECT_TRUE(fresh.Readable());
+    EXPECT_TRUE(fresh.SectionExists(game.config.gameKey)) << "fresh settings written at quit";
+}
+
 }  // namespace
 }  // namespace qen

@@ -120,12 +120,13 @@ public:
         return *form;
     }
 
-    // The message loop: the first show, then clock time ms (or until the
-    // program ends). True when the program ended.
+    // The message loop as the program entry runs it: the main window's first
+    // show (none comes when no main window was set), then clock time ms (or
+    // until the program ends). True when the program ended.
     bool Run(uint32_t ms = 1000) {
         if (!shown_) {
             shown_ = true;
-            app().MainWindow() ? app().MainWindow()->OnShow() : form->FormShow();
+            if (WindowEvents* main = app().MainWindow()) main->OnShow();
             if (app().Terminated()) return true;
         }
         app().RunFor(ms);

@@ -57,6 +57,15 @@ TEST(CommandLine, RelativeFolderIsTakenFromTheStartingDirectory) {
     EXPECT_EQ(AbsolutePath("/abs", "/x"), "/abs");
 }
 
+// One stored DWord value of the fixture game's key, as an earlier run left it.
+void StoreGameValue(ShellRig& rig, const FixtureGame& game, const char* name, uint32_t value) {
+    RegistryStore store(rig.registryFile());
+    store.Load();
+    store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, name,
+                     RegValue{RegValue::Type::DWord, {}, value});
+    ASSERT_TRUE(store.Save());
+}
+
 // What every refused start-up must do: its boxes, then a close at the first
 // show without any settings written.
 void ExpectRefused(ShellRig& rig, const std::vector<std::string>& texts) {
@@ -79,6 +88,8 @@ TEST(StartUp, RefusalsCloseInOrder) {
         {"no data", [](FixtureGame& g, ShellRig&) { g.writeConfig = false; }, kMountFailedText, true},
         {"game key with a separator", [](FixtureGame& g, ShellRig&) { g.config.gameKey = "../x"; }, kMountFailedText, true},
         {"brand key with a colon", [](FixtureGame& g, ShellRig&) { g.config.brandKey = "a:b"; }, kMountFailedText, true},
+        {"empty game key", [](FixtureGame& g, ShellRig&) { g.config.gameKey.clear(); }, kMountFailedText, true},
+        {"empty brand key", [](FixtureGame& g, ShellRig&) { g.config.brandKey.clear(); }, kMountFailedText, true},
         {"stage too large", [](FixtureGame& g, ShellRig&) { g.config.stageWidth = 4000; }, kMountFailedText, true},
         {"no stage", [](FixtureGame& g, ShellRig&) { g.config.stageHeight = 0; }, kMountFailedText, true},
         {"8-bit screen", [](FixtureGame&, ShellRig& r) { r.backend().SetScreen({1920, 1080, 8}); }, kColourDepthText, false},
@@ -284,6 +295,38 @@ TEST(StartUp, ShiftCtrlResetPath) {
     }
 }
 
+// The reset box keeps the settings unless OK is chosen on purpose: Enter
+// (the unanswered headless box) answers Cancel, and the program still ends.
+TEST(StartUp, ResetBoxDefaultsToCancel) {
+    ShellRig rig;
+    FixtureGame game;
+    rig.WriteGame(game);
+    StoreGameValue(rig, game, "user_bgm_vol", 40);
+    const std::string before = ReadWhole(rig.registryFile());
+    rig.backend().Hold(VK_SHIFT);
+    rig.backend().Hold(VK_CONTROL);
+    rig.Start();
+    ASSERT_TRUE(rig.Run(100)) << "the reset path ends at the first show";
+    ASSERT_EQ(rig.boxes().Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes().Shown()[0].defaultButton, mbCancel);
+    EXPECT_EQ(ReadWhole(rig.registryFile()), before);
+}
+
+// A game whose documents subfolder is empty only loses the subfolder; it
+// still starts.
+TEST(StartUp, EmptyDocumentsSubfolderIsNoRefusal) {
+    ShellRig rig;
+    FixtureGame game;
+    game.config.documentsSubfolderFlag = 1;
+    game.config.documentsSubfolder.clear();
+    game.scripts["GameInit"] = kIdleLoop;
+    rig.WriteGame(game);
+    rig.Start();
+    EXPECT_FALSE(rig.Run(20));
+    EXPECT_EQ(rig.form->startup.initFailed, 0);
+    EXPECT_EQ(rig.form->config.documentsSubfolderFlag, 0);
+}
+
 TEST(StartUp, ResetOfferedOnlyWhenNothingFailed) {
     ShellRig rig;
     FixtureGame game;
@@ -304,13 +347,7 @@ TEST(StartUp, PrepareGameRunsAtTheFirstScriptJump) {
     game.scripts["GameInit"] = "gotofile \"Next\"";
     game.scripts["Next"] = kIdleLoop;
     rig.WriteGame(game);
-    {
-        RegistryStore store(rig.registryFile());
-        store.Load();
-        store.WriteValue("SOFTWARE\\" + game.config.brandKey + "\\" + game.config.gameKey, "FullscreenFlag",
-                         RegValue{RegValue::Type::DWord, {}, 1});
-        ASSERT_TRUE(store.Save());
-    }
+    StoreGameValue(rig, game, "FullscreenFlag", 1);
     rig.Start();
     EXPECT_FALSE(rig.form->display.IsFullScreen()) << "not before the first jump";
     EXPECT_FALSE(rig.Run(100));

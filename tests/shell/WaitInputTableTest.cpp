@@ -92,6 +92,7 @@ struct TableRig {
         w.choice.selected = -1;
         w.pressedMessagePart = -1;
         w.pressedLayoutButton = -1;
+        w.OMesStepAction.Start({}, false, false, true);
         messages.defined = false;
         w.TakeLeftClicks();
         w.TakeRightClicks();
@@ -120,22 +121,23 @@ struct Input {
 
 // Expectations by column: layout poll, typing, page, layer motion, click,
 // any click, timed with result, any input, layout button, choice, seconds,
-// sound end, movie end. The neutral message stepper types everything at once
-// and its FinishPage changes nothing, so typing ends only in a main step here.
+// sound end, movie end. The stepper holds an empty message: a completed page
+// (a click, Enter or Space while typing) ends it at once, and so does a main
+// step.
 const Input kInputs[] = {
     {"left click", [](TableRig& t) { t.Send(headless::Click(300, 300)); },
-     {_, _, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, _, A, _, _, _, 0, _, _, _, _, _, _}, 1},
+     {_, 0, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, 0, A, _, _, _, 0, _, _, _, _, _, _}, 1},
     {"middle click", [](TableRig& t) { t.Send(headless::Click(300, 300, mbMiddle)); },
-     {_, _, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, _, A, _, _, _, 0, _, _, _, _, _, _}, 1},
+     {_, 0, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, 0, A, _, _, _, 0, _, _, _, _, _, _}, 1},
     {"double click", [](TableRig& t) { t.Send(headless::DoubleClick(300, 300)); },
-     {_, _, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, _, A, _, _, _, 0, _, _, _, _, _, _}, 4},
+     {_, 0, 0, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, 0, 0, _, _, _, 0, _, _, _, _, _, _}, 4},
     {"left press", [](TableRig& t) {
          t.Send({headless::MouseDown(300, 300)});
          t.rig.backend().Hold(VK_LBUTTON, false);
      },
      {_, _, _, _, _, 0, _, 0, _, _, _, _, _}, {_, _, _, _, _, _, _, _, _, _, _, _, _}},
     {"left release", [](TableRig& t) { t.Send({headless::MouseUp(300, 300)}); },
-     {_, _, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, _, A, _, _, _, 0, _, _, _, _, _, _}, 1},
+     {_, 0, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, 0, A, _, _, _, 0, _, _, _, _, _, _}, 1},
     // Without a right-click button the right button only hides or shows the
     // message window.
     {"right click", [](TableRig& t) { t.Send(headless::Click(300, 300, mbRight)); },
@@ -144,13 +146,13 @@ const Input kInputs[] = {
          t.messages.defined = true;
          t.Send(headless::Click(300, 300, mbRight));
      },
-     {_, _, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, _, A, _, _, _, 0, _, _, _, _, _, _}, 0, 1},
+     {_, 0, A, _, 0, 0, 0, 0, _, _, _, _, 0}, {_, 0, A, _, _, _, 0, _, _, _, _, _, _}, 0, 1},
     {"click on the menu strip", [](TableRig& t) { t.Send(headless::Click(100, 10)); },
      {_, _, _, _, _, _, _, _, _, _, _, _, _}, {_, _, _, _, _, _, _, _, _, _, _, _, _}},
     {"Enter", [](TableRig& t) { t.Send(Stroke(VK_RETURN)); },
-     {_, _, A, _, 0, _, _, 0, _, _, _, _, 0}, {_, _, _, _, _, _, _, _, _, _, _, _, _}},
+     {_, 0, A, _, 0, _, _, 0, _, _, _, _, 0}, {_, 0, _, _, _, _, _, _, _, _, _, _, _}},
     {"Space", [](TableRig& t) { t.Send(Stroke(VK_SPACE)); },
-     {_, _, A, _, 0, _, _, 0, _, _, _, _, 0}, {_, _, _, _, _, _, _, _, _, _, _, _, _}},
+     {_, 0, A, _, 0, _, _, 0, _, _, _, _, 0}, {_, 0, _, _, _, _, _, _, _, _, _, _, _}},
     {"Escape", [](TableRig& t) { t.Send(Stroke(VK_ESCAPE)); },
      {_, _, _, _, _, _, _, 0, _, _, _, _, 0}, {_, _, _, _, _, _, _, _, _, _, _, _, _}},
     // Ctrl is no skip key: it is a key like any other.
@@ -443,6 +445,7 @@ TEST(WaitInputTable, SystemButtonPressAndRelease) {
         b.frameCount = 1;
         b.destination = Rect(100, 400, 160, 430);
         b.pressOffset = TPoint{2, 3};
+        f.buttonArea = b.destination;  // presses are tested only inside it
     };
     f.messageWindowShown = 1;
 
@@ -573,6 +576,7 @@ TEST(WaitTimers, HiddenWindowPausesAutoAndSkipMode) {
     EXPECT_NE(f.script.waitState, kWaitPage) << "auto mode let the page go";
     f.script.waitState = kWaitPage;
     f.script.settings.skipMode = 1;
+    f.OMesStepAction.Start({}, false, false, true);
     bool done = true;
     f.AppIdle(done);
     EXPECT_EQ(f.script.waitState, 0) << "skip mode typed on in the same step";
@@ -621,6 +625,7 @@ TEST(WaitInputTable, MuteButton) {
     b.frameCount = 4;
     b.keyCode = uint8_t(VK_F1 + 4);
     b.destination = Rect(200, 400, 230, 430);
+    f.buttonArea = b.destination;  // presses are tested only inside it
 
     t.Reset(kWaitClick, false);
     b.currentFrame = 0;

@@ -288,9 +288,10 @@ TEST(MainStep, PageWaitInSkipModeTypesOnInTheSameStep) {
     TForm1& f = r.f();
     f.script.settings.skipMode = 1;
     f.script.waitState = kWaitPage;
+    f.OMesStepAction.Start({}, false, false, true);
     bool done = true;
     f.AppIdle(done);
-    // The neutral stepper has typed everything: the wait is over.
+    // The stepper has nothing more to type: the wait is over.
     EXPECT_EQ(f.script.waitState, 0);
     EXPECT_FALSE(done);
     f.script.settings.messageWindowHidden = 1;  // paused while hidden

@@ -65,13 +65,13 @@ public:
 
 private:
     bool ReadHeader() {
-        // The engine's own header reader; it clamps the code size, which a
-        // faithful listing cannot.
+        // The engine's own header reader.
         ScriptFileHeader header;
         const ScriptHeaderStatus status = ParseScriptHeader(file_, header);
         if (file_.size() < sf::kMagic.size() ||
             std::string_view(reinterpret_cast<const char*>(file_.data()), sf::kMagic.size()) != sf::kMagic)
             return Error("not a compiled script (no \"--SCR--\" magic)");
+        if (status == ScriptHeaderStatus::kTruncated) return Error("the code size runs past the end of the file");
         if (status != ScriptHeaderStatus::kOk) return Error("the header runs past the end of the file");
         version_ = file_[sf::kVersionByte];
         headerSize_ = header.headerSize;

@@ -45,7 +45,8 @@ void TypingPhraseFields(FieldList& f) {
 
 // Text formatting: inline text arguments first, then the format text.
 void FormatFields(FieldList& f) {
-    const size_t count = f.Byte(3) <= 8 ? f.Byte(3) : 0;
+    // More than eight arguments, or more than the record holds: none.
+    const size_t count = f.Byte(3) <= 8 && 9 + 3 * size_t(f.Byte(3)) <= f.Byte(0) ? f.Byte(3) : 0;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t flags = f.Byte(9 + 3 * i);
         if ((flags & 0x40) && (flags & 0x80) && (flags & 0x01)) f.Add(10 + 3 * i, 2);
@@ -56,7 +57,8 @@ void FormatFields(FieldList& f) {
 // Text measuring: the operands that are inline texts (text, direct and
 // inline bits all set), their 15-bit fields the lengths.
 void MeasureFields(FieldList& f) {
-    const size_t count = (f.Byte(6) & 0x0F) <= 8 ? (f.Byte(6) & 0x0F) : 0;
+    const size_t given = f.Byte(6) & 0x0F;
+    const size_t count = given <= 8 && 12 + 2 * given <= f.Byte(0) ? given : 0;
     for (size_t i = 0; i < count; ++i) {
         const unsigned bit = 1u << i;
         if ((f.Byte(4) & bit) && (f.Byte(3) & bit) && (f.Byte(2) & bit)) f.Add(12 + 2 * i, 2, 0x7FFF);

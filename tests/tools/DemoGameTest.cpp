@@ -174,12 +174,12 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 6u);
+    EXPECT_EQ(scripts, 8u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
 // inline name, walked the way the engine steps over records.
-TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
+TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
     const Bytes file = ReadAll(Loose() + "/Top/script/GameInit.bsd");
     ScriptFileHeader h;
     ASSERT_EQ(ParseScriptHeader(file, h), ScriptHeaderStatus::kOk);
@@ -196,14 +196,14 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesAndEnds) {
         const uint32_t inlineLength = InlineDataLength(rec);
         ASSERT_LE(at + rec.Length() + inlineLength, h.codeSize);
         std::string name;
-        if (rec.Code() == 48) name = reinterpret_cast<const char*>(rec.bytes + rec.Length());
+        if (rec.Code() == 48 || rec.Code() == 21) name = reinterpret_cast<const char*>(rec.bytes + rec.Length());
         seen.push_back({rec.Code(), rec.U8(2), name});
         at += rec.Length() + inlineLength;
     }
     const std::vector<Command> want = {
-        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""},
-        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 0, ""}, {130, 7, ""},
-        {156, 0, ""},
+        {48, 0, "title"},  {45, 0, ""}, {130, 3, ""}, {22, 0, ""},
+        {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
+        {21, 0, "DemoMessages"},
     };
     ASSERT_EQ(seen.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
@@ -367,7 +367,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    EXPECT_EQ(entries, 10u);  // six scripts, two ".lag", a ".bmp" and its mask
+    // Eight scripts, two ".lag", four ".bmp" with their masks, the dissolve
+    // list and an alpha fade pattern.
+    EXPECT_EQ(entries, 20u);
 }
 
 // A fault in a source file stops the build with the file and line.

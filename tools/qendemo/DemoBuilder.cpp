@@ -7,6 +7,7 @@
 
 #include "data/ConfigBlock.h"
 #include "data/PackStructs.h"
+#include "effects/DissolvePatternTable.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/TBitmap.h"
@@ -15,6 +16,7 @@
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/LagEncoder.h"
 #include "tests/support/PackWriter.h"
+#include "tests/support/PatternWriters.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tools/qendemo/PictureRecipe.h"
 
@@ -180,6 +182,46 @@ bool WritePictures(const fs::path& source, const fs::path& top, const ConfigBloc
     return true;
 }
 
+// The patterns of the screen transitions: the dissolve list naming only the
+// built-in patterns, and one alpha fade pattern for the stage, a soft-edged
+// sweep from the top left corner in 12 frames.
+bool WritePatterns(const fs::path& top, const ConfigBlock& config, std::string& error) {
+    const std::vector<std::string> builtIns = {"Dissolve", "DitherDissolve", "ShutterDissolve", "ScanDissolve"};
+    if (!Write(top / "dissNames.tbl", test::WriteDissNames(builtIns), error)) return false;
+    const auto folder = TypeFolder(top, config, 7);
+    std::error_code ec;
+    if (!folder || (fs::create_directories(*folder, ec), ec)) {
+        error = "cannot make the pattern folder";
+        return false;
+    }
+    constexpr int kFrames = 12, kSoftEdge = 48;
+    test::AfbSpec spec;
+    spec.width = uint16_t(config.stageWidth / 2);
+    spec.height = uint16_t(config.stageHeight / 2);
+    const int reach = spec.width + spec.height + kSoftEdge;
+    for (int f = 0; f < kFrames; ++f) {
+        std::vector<uint8_t> frame(size_t(spec.width) * spec.height);
+        const int front = (f + 1) * reach / kFrames;
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x)
+                frame[size_t(y) * spec.width + size_t(x)] = uint8_t(std::clamp((front - x - y) * 255 / kSoftEdge, 0, 255));
+        spec.frames.push_back(std::move(frame));
+    }
+    return Write(*folder / "diagonal.afb", test::WriteAfb(spec), error);
+}
+
+// The archive's copy of the built-in dissolve patterns (frame counts
+// big-endian).
+std::vector<uint8_t> PackedDissolveTable() {
+    std::vector<std::vector<uint8_t>> records;
+    for (int n = 0; n < kBuiltinDissolveCount; ++n) {
+        const auto record = BuiltinDissolvePattern(n);
+        records.emplace_back(record.begin(), record.end());
+        std::swap(records.back()[78], records.back()[79]);
+    }
+    return test::WritePackDissolveTable(records);
+}
+
 // The splash line: Shift-JIS, one line the size of the archive header's text.
 bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error) {
     auto text = ReadText(source / "splash.txt");
@@ -214,11 +256,12 @@ bool BuildGame(const std::string& sourceFolder, const std::string& outFolder, co
         return false;
     }
     if (!WriteScripts(source, *scripts, error) || !WritePictures(source, top, config, error) ||
-        !WriteSplash(source, top, error))
+        !WritePatterns(top, config, error) || !WriteSplash(source, top, error))
         return false;
     NoteFileSystemChange();
 
     PackWriter writer(settings);
+    writer.SetDissolveTable(PackedDissolveTable());
     std::vector<uint8_t> archive;
     if (!PackTopTree(loose.string(), settings, writer, &error) || !writer.Build(archive, nullptr, &error)) return false;
     return Write(out / "QENDatas.pck", archive, error);

@@ -189,7 +189,8 @@ private:
         switch (ParseScriptHeader(e.bytes, header)) {
         case ScriptHeaderStatus::kBadMagic: return Problem(e, "not a compiled script (its magic is wrong)");
         case ScriptHeaderStatus::kTooShort: return Problem(e, "truncated: shorter than its header");
-        case ScriptHeaderStatus::kOk: break;
+        case ScriptHeaderStatus::kOk:
+        case ScriptHeaderStatus::kTruncated: break;  // reported below, with the code present walked
         }
         const uint32_t declared = ReadBE32(&e.bytes[8]);
         if (declared > e.bytes.size() - header.headerSize)

@@ -1,0 +1,122 @@
+#pragma once
+// A small stage with the effects unit on it, under the manual clock: the
+// frame presenter and the at-once paint are recorded (deadline, rectangle,
+// checksum of what is shown) instead of reaching a window, and the clock
+// moves to each frame's deadline as a real wait would.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "effects/StageEffects.h"
+#include "graphics/StageSurfaces.h"
+#include "platform/Clock.h"
+#include "script/QenScriptUnit.h"
+
+namespace qen::test {
+
+struct ShownFrame {
+    uint32_t deadline = 0;  // 0: shown at once
+    uint32_t shownAt = 0;
+    TRect rect;
+    uint64_t checksum = 0;  // of the shown pixels of BaseStage (NewStage for a paint)
+    bool paint = false;     // DispImagePaint rather than a frame
+};
+
+// FNV-1a over the rectangle's pixels, colour bytes only.
+inline uint64_t Checksum(const TBitmap& b, const TRect& r) {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+        for (int32_t x = r.Left; x < r.Right; ++x)
+            for (int k = 0; k < 3; ++k) h = (h ^ b.ScanLine(y)[4 * x + k]) * 1099511628211ull;
+    return h;
+}
+
+class RecordingStageEffects : public StageEffects {
+public:
+    using StageEffects::StageEffects;
+    std::vector<ShownFrame> shown;
+    int skipAtFrame = -1;  // the frame (index in shown) at which the player clicks
+    uint32_t extraMsPerFrame = 0;  // a slow machine: each frame takes this long to show
+    bool checksums = true;
+
+protected:
+    bool PresentFrame(bool, const TRect& rect, uint32_t deadline, const TRect*) override {
+        if (deadline != 0 && int32_t(deadline - Clock::Now()) > 0) Clock::Set(deadline);
+        Clock::Advance(extraMsPerFrame);
+        ShownFrame f;
+        f.deadline = deadline;
+        f.shownAt = Clock::Now();
+        f.rect = rect;
+        if (checksums) f.checksum = Checksum(*surfaces->BaseStage, rect);
+        shown.push_back(f);
+        return int(shown.size()) - 1 == skipAtFrame;
+    }
+    void DispImagePaint() override {
+        ShownFrame f;
+        f.paint = true;
+        f.shownAt = Clock::Now();
+        f.rect = surfaces->DispClientRect();
+        f.checksum = Checksum(*surfaces->NewStage, f.rect);
+        shown.push_back(f);
+    }
+
+public:
+    StageSurfaces* surfaces = nullptr;
+};
+
+// Pixels that say where they came from: blue = x, green = y, red = tag.
+inline uint32_t Coded(int32_t x, int32_t y, uint8_t tag) { return uint32_t(tag) << 16 | uint32_t(y & 255) << 8 | uint32_t(x & 255); }
+
+inline void FillCoded(TBitmap& b, uint8_t tag) {
+    for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x) {
+            const uint32_t v = Coded(x, y, tag);
+            std::memcpy(b.ScanLine(y) + 4 * x, &v, 4);
+        }
+}
+
+inline uint32_t Pixel(const TBitmap& b, int32_t x, int32_t y) {
+    uint32_t v;
+    std::memcpy(&v, b.ScanLine(y) + 4 * x, 4);
+    return v & 0xFFFFFF;
+}
+
+inline uint8_t Mix(uint8_t a, uint8_t b, int w) { return uint8_t((a * w + b * (256 - w)) >> 8); }
+inline int Weight(int alpha) { return alpha < 128 ? alpha : alpha + 1; }
+
+constexpr uint8_t kOldTag = 0x20, kNewTag = 0xE0;
+
+class EffectsRig : public ::testing::Test {
+protected:
+    void SetUp() override { Resize(16, 12); }
+    void Resize(int32_t width, int32_t height) {
+        stage.CreateStage(nullptr, &script, width, height, width, height, nullptr);
+        stage.DispImageBounds = Rect(0, 0, width, height);
+        stage.CreateStageBitmaps(width, height);
+        effects.surfaces = &stage;
+        FillCoded(*stage.BaseStage, kOldTag);  // the stage as last shown
+        FillCoded(*stage.BackImage, kNewTag);  // the new background
+    }
+    TRect Screen() const { return stage.DispClientRect(); }
+    // The checksum of a picture of the tag over the screen.
+    uint64_t CodedChecksum(uint8_t tag) {
+        TBitmap b(Screen().Width(), Screen().Height(), pf32bit);
+        FillCoded(b, tag);
+        return Checksum(b, Screen());
+    }
+    std::vector<ShownFrame> Frames() const {
+        std::vector<ShownFrame> out;
+        for (const ShownFrame& f : effects.shown)
+            if (!f.paint) out.push_back(f);
+        return out;
+    }
+
+    ScopedManualClock clock{1000};
+    QENScript script;
+    StageSurfaces stage;
+    RecordingStageEffects effects{stage, script};
+};
+
+}  // namespace qen::test
