@@ -1,28 +1,21 @@
 // An arbitrary compiled script (".bsd"), loaded as a menu, as the body script
-// and as the main script, and run for a bounded number of commands with the
-// neutral services, then its menu and body items as nested scripts. Every wait is ended at once so that the run goes on; an
-// end of the game or an error stops it. Nothing may read or write outside
-// the script object's buffers.
+// and as the main script into a fresh script object, and run for a bounded
+// number of commands with the neutral services but a real stage and picture
+// loader over an archive of small pictures, then its menu and body items as
+// nested scripts. Every wait is ended at once so that the run goes on; an end
+// of the game or an error stops it. Nothing may read or write outside the
+// script object's buffers.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "platform/MessageDlg.h"
-#include "script/QenScriptUnit.h"
-#include "tests/support/MemoryScriptFiles.h"
+#include "fuzz/FuzzScriptHost.h"
 
 namespace {
 
 constexpr int kCommandBudget = 20000;
 constexpr int kItemBudget = 2000;
-
-// Error boxes are answered at once and kept nowhere.
-class SilentDialogs : public qen::MessageDlgBackend {
-public:
-    int Show(const qen::MessageBoxRequest&) override { return qen::mrOk; }
-    void Beep(qen::BeepKind) override {}
-};
 
 // Runs a started menu or body item until it returns to the main script, the
 // game ends or the budget is spent; then the nesting ends in any case.
@@ -37,16 +30,12 @@ void RunItem(qen::QENScript& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentDialogs dialogs;
-    static qen::ScopedMessageDlgBackend scope(dialogs);
-    static auto script = std::make_unique<qen::QENScript>();
-
-    qen::test::MemoryScriptFiles files;
+    qen::test::FuzzScriptHost host;
+    qen::QENScript* script = host.script.get();
     const std::vector<uint8_t> bytes(data, data + size);
-    files.Add("GameMenu", bytes);
-    files.Add("GameBodyScript", bytes);
-    files.Add("Main", bytes);
-    script->scriptFiles = &files;
+    host.scripts.Add("GameMenu", bytes);
+    host.scripts.Add("GameBodyScript", bytes);
+    host.scripts.Add("Main", bytes);
 
     script->LoadMenuScript(0);
     script->LoadBodyScript();
@@ -77,6 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int item = 0; item < 8; ++item)
         if (script->RunBodyItem(item, false) == 1) RunItem(*script);
     if (script->RunBodyItem(0, true) == 1) RunItem(*script);
-    script->scriptFiles = nullptr;
     return 0;
 }

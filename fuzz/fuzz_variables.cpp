@@ -9,7 +9,7 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto script = std::make_unique<qen::QENScript>();
+    const auto script = std::make_unique<qen::QENScript>();  // fresh: no input depends on an earlier one
     for (size_t i = 0; i + 7 <= size; i += 7) {
         const uint16_t ref = uint16_t(data[i] << 8 | data[i + 1]);
         const int32_t value = int32_t(uint32_t(data[i + 2]) << 24 | uint32_t(data[i + 3]) << 16 |

@@ -105,7 +105,8 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     for (int32_t y = 0; y < height_; ++y) {
         uint8_t* row = ScanLine(y);
         if (y < keptHeight) {
-            std::memcpy(row, old.data() + size_t(y) * oldRowBytes, (keptBits + 7) / 8);
+            // A width of 0 on either side has no rows to copy (nor any row storage).
+            if (keptBits > 0) std::memcpy(row, old.data() + size_t(y) * oldRowBytes, (keptBits + 7) / 8);
             FillRaw(row, format_, keptWidth, width_ - keptWidth, brush);
         } else {
             FillRaw(row, format_, 0, width_, brush);

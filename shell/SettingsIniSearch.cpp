@@ -18,7 +18,11 @@ std::string SettingsIniFileName(std::string_view brandKey, std::string_view game
     name += '_';
     name += gameKey;
     name += ".ini";
-    return Cp932ToUtf8(name).value_or("");
+    // The keys come from the game's data: a separator in them would put the
+    // file outside the folders searched.
+    const auto utf8 = Cp932ToUtf8(name);
+    if (!utf8 || utf8->find('/') != std::string::npos) return "";
+    return *utf8;
 }
 
 bool EnsureFileExists(const std::string& path, bool makeFolder) {

@@ -19,7 +19,7 @@ enum class IniSearchMode { ExistingOnly, Create };
 
 // "%.24s_%s.ini" from the Shift-JIS brand and game keys, in UTF-8; a cut that
 // would split a two-byte character drops its lead byte. "" when the name does
-// not convert.
+// not convert or holds a "/".
 std::string SettingsIniFileName(std::string_view brandKey, std::string_view gameKey);
 
 // The full path of the first place that qualifies: one where the file exists

@@ -91,6 +91,18 @@ TEST(TBitmap, ResizeKeepsTheTopLeftAndFillsNewPixelsWithTheBrush) {
     EXPECT_EQ(m.ScanLine(0)[1], 0x07);
 }
 
+TEST(TBitmap, ResizeToAndFromNoWidthKeepsTheHeight) {
+    // Found by the splash and script fuzz targets: a logo mask and a display
+    // area of width 0 with rows, which has no row storage to copy into.
+    TBitmap b(4, 3, pf8bit);
+    b.SetSize(0, 3);
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.Height(), 3);
+    b.Canvas()->Brush.Color = clWhite;
+    b.SetSize(2, 3);
+    EXPECT_EQ(b.ScanLine(2)[1], 255) << "new pixels take the brush";
+}
+
 TEST(TBitmap, DefaultPalettes) {
     TBitmap mono(1, 1, pf1bit);
     ASSERT_EQ(mono.Palette().size(), 2u);

@@ -98,8 +98,8 @@ TEST(ExecuteCommand, OperandForms) {
     const uint8_t bytes[] = {4, 0, 0xFF, 0xFF};
     EXPECT_EQ(rig.script->ShortOperand(CommandRecord{bytes, 4}, 2, true), 65535);
     // Operands past the loaded code read as 0 and never leave it.
-    EXPECT_EQ(CommandRecord(bytes, 3).U16(2), 0xFF00);
-    EXPECT_EQ(CommandRecord(bytes, 4).U32(2), 0xFFFF0000u);
+    EXPECT_EQ((CommandRecord{bytes, 3}).U16(2), 0xFF00);
+    EXPECT_EQ((CommandRecord{bytes, 4}).U32(2), 0xFFFF0000u);
 }
 
 TEST(ExecuteCommand, JournalTrace) {

@@ -254,6 +254,21 @@ TEST(SettingsIniSearch, FileNameKeepsWholeCharacters) {
     EXPECT_EQ(SettingsIniFileName(std::string(23, 'b') + "\x82\xa0", "g"), std::string(23, 'b') + "_g.ini");
 }
 
+TEST(SettingsIniSearch, KeysWithASeparatorGiveNoFile) {
+    // Found by fuzz_ini_search: a brand key of ":/s" named a file in a folder
+    // below the place searched; "../" would have left it.
+    for (const auto& [brand, game] : {std::pair{":/s", ""}, {"Brand", "../../evil"}, {"a/", "b"}})
+        EXPECT_EQ(SettingsIniFileName(brand, game), "") << brand << " " << game;
+    // A backslash trail byte is part of its character, not a separator.
+    EXPECT_EQ(SettingsIniFileName("\x83\x5c", "g"), "\xe3\x82\xbd_g.ini");
+    test::TempFolder t;
+    t.MakeFolder("docs");
+    t.MakeFolder("docs/x_");
+    SettingsIniPlaces places{SettingsIniFileName("x", "/../../evil"), t / "docs", "", "", ""};
+    EXPECT_EQ(FindSettingsIniFile(places, IniSearchMode::Create), "");
+    EXPECT_FALSE(Files().Exists(t / "evil.ini"));
+}
+
 TEST(ShareRegIni, ClosedStoreRefusesEveryCall) {
     ShareRegIni store;
     EXPECT_THROW(store.ReadString("s", "n", ""), EShareRegIni);

@@ -2,7 +2,7 @@
 // The seed corpus of one fuzz target: a test writes the seeds into a folder of
 // the build tree and replays them through the target's binary, so the seeds
 // stay in step with the fixture writers that make them. For gtest programs
-// only (it reports through gtest and needs QEN_BINARY_DIR).
+// only (it reports through gtest and needs QEN_BINARY_DIR and QEN_SOURCE_DIR).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,12 +33,15 @@ public:
     }
 
     // Runs every seed through the target once (-runs=0 keeps a libFuzzer build
-    // from fuzzing on); skips the test when the target is not built.
+    // from fuzzing on), and the inputs of faults found before, kept in
+    // fuzz/regressions/<target>; skips the test when the target is not built.
     void Replay() const {
         const std::filesystem::path binary = std::filesystem::path(QEN_BINARY_DIR) / target_;
         if (!std::filesystem::exists(binary)) GTEST_SKIP() << target_ << " not built";
-        const std::string command =
-            "\"" + binary.string() + "\" -runs=0 \"" + folder_.string() + "\" > /dev/null 2>&1";
+        const std::filesystem::path found = std::filesystem::path(QEN_SOURCE_DIR) / "fuzz" / "regressions" / target_;
+        std::string command = "\"" + binary.string() + "\" -runs=0 \"" + folder_.string() + "\"";
+        if (std::filesystem::is_directory(found)) command += " \"" + found.string() + "\"";
+        command += " > /dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << target_;
     }
 
