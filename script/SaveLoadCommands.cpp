@@ -78,6 +78,7 @@ int SaveData::ReplayLoadedState() {
         s.waitState = played;
     }
     s.message->HideWaitIcons();
+    s.layout->ClearPendingLayout();
     s.media->ReleaseAllAnimations(s);
 
     if (r.loadKind == 1 || r.loadKind == 2) {

@@ -5,6 +5,7 @@
 #include "data/Endian.h"
 #include "script/SavedStateMessages.h"
 #include "script/ValueTable.h"
+#include "script/services/LayoutServices.h"
 #include "tests/script/SaveRig.h"
 
 namespace qen::test {
@@ -39,6 +40,25 @@ TEST(SaveLoadCommands, LoadResumesAfterTheSaveCommand) {
     EXPECT_EQ(r.s().globals()[0], 9);
     EXPECT_EQ(r.s().globals()[1], 7);
     EXPECT_TRUE(r.rig.Boxes().empty());
+}
+
+// A layout built since the last stage update does not outlive the load.
+TEST(SaveLoadCommands, LoadClearsALayoutStillWaitingForItsUpdate) {
+    struct PendingLayout : LayoutServices {
+        int cleared = 0;
+        void ClearPendingLayout() override { ++cleared; }
+    } layout;
+    SaveRig r;
+    r.StartMain(SavingScript());
+    r.Init();
+    r.rig.Run();
+    LayoutServices* before = r.s().layout;
+    r.s().layout = &layout;
+    LoadSlotOperands op;
+    op.slot = 1;
+    EXPECT_EQ(r.save->LoadSlot(r.s(), op), 1);
+    r.s().layout = before;
+    EXPECT_EQ(layout.cleared, 1);
 }
 
 TEST(SaveLoadCommands, FailedLoadsReportAndLeaveTheGame) {
