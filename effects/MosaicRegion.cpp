@@ -54,7 +54,9 @@ void SoftEllipseMask(TBitmap& mask, const TRect& work, const TRect& region, bool
 bool StageEffects::MosaicRegion(TBitmap& picture, uint8_t* region, const TRect& sourceRect, const TRect& destRect) {
     const int shape = region[2], block = region[3];
     if (shape > 6 || block == 0) return true;
-    const TBitmap* opeGraph = OpeGraphPending() && stage_.OpeGraphBitmap && !stage_.OpeGraphBitmap->Empty()
+    // The record names the shape picture when one was loaded for it.
+    const TBitmap* opeGraph = OpeGraphPending() && region[16] != 0 && stage_.OpeGraphBitmap &&
+                                      !stage_.OpeGraphBitmap->Empty()
                                   ? stage_.OpeGraphBitmap.get()
                                   : nullptr;
     TRect area = RecordRect(region);

@@ -98,13 +98,21 @@ TEST_F(MosaicRegionRig, OpeGraphShapeCutsAndMasksTheRegion) {
     stage.OpeGraphBitmap->SetSize(4, 4);
     for (int32_t y = 0; y < 4; ++y) std::memset(stage.OpeGraphBitmap->ScanLine(y), 0xFF, 4);
     effects.SetOpeGraphPending();
-    Apply(1, 2, Rect(6, 4, 16, 12));
+    auto region = Region(1, 2, Rect(6, 4, 16, 12));
+    std::memcpy(&region[16], "SHAPE", 6);
+    test::FillCoded(*stage.BackImage, kNewTag);
+    effects.CmdMosaicRegion(script, region.data(), 1);
     EXPECT_EQ(At(6, 4), test::Coded(6, 4, kNewTag));  // block (6..7, 4..5): mean (6, 4)
     EXPECT_EQ(At(7, 5), test::Coded(6, 4, kNewTag));
     EXPECT_EQ(At(9, 7), test::Coded(8, 6, kNewTag));
     EXPECT_EQ(At(10, 4), test::Coded(10, 4, kNewTag));
     EXPECT_EQ(At(11, 5), test::Coded(11, 5, kNewTag));  // past the cut: unchanged
     EXPECT_EQ(int16_t(ReadLE16(&script.params.current.backgroundMosaic[8])), 10);
+    EXPECT_EQ(script.params.current.backgroundMosaicShape.name[0], 'S');
+    // A pending shape without a named picture (a saved mosaic replayed
+    // without one) is a plain mosaic.
+    Apply(1, 2, Rect(12, 0, 16, 2));
+    EXPECT_EQ(At(13, 1), test::Coded(12, 0, kNewTag));
     effects.ClearOpeGraphPending();
 }
 
