@@ -157,7 +157,6 @@ void TForm1::FormKeyPress(char& key) {
     QENScript& s = script;
     if (s.waitState == kWaitSeconds) return;
     if (typingMode) {
-        if (key == '.') key = 0x08;
         key = JudgeTypingKey(key);
         return;
     }

@@ -30,15 +30,11 @@ TRect TForm1::ChoiceWindowRect() { return Rect(120, 40, 520, 280); }
 bool TForm1::HoverLayoutButton(int32_t /*index*/, bool /*on*/) { return false; }
 int32_t TForm1::LayoutButtonCount() { return 0; }
 ButtonRecord* TForm1::LayoutButtons() { return nullptr; }
-char TForm1::JudgeTypingKey(char key) { return key; }
-void TForm1::ApplyKanaSpellings() {}
 void TForm1::SetLogDropSize() {}
 
 // ---------------------------------------------------------------------------
 // Sound (media/)
 // ---------------------------------------------------------------------------
-
-bool TForm1::CdAudioNotifyStops(uint32_t /*flags*/, uint32_t /*deviceId*/) { return false; }
 
 // ---------------------------------------------------------------------------
 // Transitions, stream lines, layer motion (effects/)

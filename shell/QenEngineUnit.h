@@ -21,7 +21,7 @@
 
 #include "data/ConfigBlock.h"
 #include "graphics/StageSurfaces.h"
-#include "media/SoundUnit.h"
+#include "media/MediaUnit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TBitmap.h"
@@ -38,6 +38,7 @@
 #include "shell/SettingsIniSearch.h"
 #include "ui/MesStepAction.h"
 #include "ui/MessageWindowState.h"
+#include "ui/TypingState.h"
 
 namespace qen {
 
@@ -350,10 +351,34 @@ public:
     int32_t LayoutButtonCount();
     ButtonRecord* LayoutButtons();
     char JudgeTypingKey(char key);
+    // Typing game (ui/TypingGame.cpp).
+    bool TypingMode() override { return typingMode != 0; }
+    TypingCounters Typing() override;
+    int32_t TakeCompletedAlternatives() override;
+    CommandResult CmdTypingPhrase(QENScript& s, int index, const char* reading, const char* display) override;
+    CommandResult CmdTypingStart(QENScript& s, int count, bool hasReading) override;
+    CommandResult CmdTypingProblem(QENScript& s, const char* reading, const char* display) override;
+    CommandResult CmdTypingBindCaption(QENScript& s, int binding, int caption) override;
+    CommandResult CmdTypingQuery(QENScript& s, uint16_t finishedDest, int32_t missDest) override;
+    CommandResult CmdTypingEnd(QENScript& s) override;
+    void DropTypingProblemCache() override;
+    bool HasFetchedProblem() override;
+    int32_t FetchTypingProblem(QENScript& s, int32_t number, uint32_t fileRef, const char* name) override;
+    int32_t StartTyping(bool prepare);
+    int32_t QueryTyping(int32_t missDest);
+    void FinishTyping(int alternative);
+    // What a caption bound to the typing game shows.
+    std::string TypingCaptionText(int kind, int alternative, bool pendingRomaji) const;
     void ApplyKanaSpellings();
     void PlaySystemSound(int slot);
     // The CD player's decision on a notice: true when it stopped (media/).
     bool CdAudioNotifyStops(uint32_t flags, uint32_t deviceId);
+    bool CdDefaultLoop() override;
+    void SetCdDefaultLoop(bool on) override;
+    // The part animations as a layer of the paint order (media/).
+    bool AnimationActive() override;
+    void TickAnimation() override;
+    void DrawAnimation(TBitmap& target, const TRect& rect) override;
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,
@@ -440,6 +465,11 @@ public:
     // Engine objects held by value, in build order
     // ---------------------------------------------------------------------
     std::array<TRect, 4> typingRects{};
+    TypingState typing;
+    // The cached problem file, its name without extension and its count.
+    std::vector<uint8_t> problemCache;
+    std::string problemCacheName;
+    int32_t problemCacheCount = 0;
     std::string extractionFolder;
     std::string exDataFolder;
     QENScript script;
@@ -462,11 +492,10 @@ public:
     FileRefBytes faceplateFile{};
     std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
-    // The sound device and buffers (media/): the script engine's media
-    // service. CD audio and the part-animation player (media/) join after it;
-    // until then the script object's neutral services stand for them. The
-    // message stepper comes last.
-    SoundUnit sound;
+    // The sound device and buffers, CD audio and the part-animation player
+    // (media/): the script engine's media service, before the message
+    // stepper.
+    MediaUnit sound;
     MesStepAction OMesStepAction{*this};
 
     // ---------------------------------------------------------------------

@@ -297,6 +297,10 @@ void TForm1::FormCreate() {
     app.OnIdle = [this](bool& done) { AppIdle(done); };
     app.SetMainWindow(this);
     sound.SetFiles(fileEng.get());
+    // The part animations draw over the stage at the paint order's level;
+    // a tick that changed something redraws the dirty rectangle.
+    sound.animations.player.target = WorkBitmap.get();
+    sound.animations.player.onRedraw = [this](const TRect& dirty) { RedrawAnimationRect(true, dirty); };
     if (!sound.Open(&app.GetBackend(), 44100)) {
         PlainBox(app, kDirectSoundFailedText);
         startup.initFailed = 1;
@@ -455,6 +459,8 @@ bool TForm1::PrepareGame(QENScript& s) {
     s.effects->AllocStreamLineBuffer(s);
     s.effects->AllocAlphaFadeBuffer(s);
     s.media->AllocAnimationBuffer(s);
+    sound.cdDriveText = cdDriveText;
+    sound.FindDiscAtStart(s);
     InitSaveData();
     return s.waitState != 3;
 }

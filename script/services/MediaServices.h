@@ -51,6 +51,11 @@ public:
     virtual CommandResult CmdSetMute(QENScript&, int /*muteClass*/, bool /*on*/) { return 0; }
     virtual CommandResult CmdLoadSystemSound(QENScript& script, const CommandRecord& rec) { return SkipInlineData(script, rec); }
     virtual CommandResult CmdLoadTypingSound(QENScript&, int /*kind*/, uint32_t /*fileRef*/, std::string_view /*name*/) { return 0; }
+    // A judged typing key: the key-hit sound (a pair alternates by the typed
+    // length's parity) or the miss sound, when loaded and not muted.
+    virtual void PlayTypingSound(bool /*hit*/, int32_t /*typedLength*/) {}
+    // Frees the sounds loaded for typing.
+    virtual void ReleaseTypingSounds() {}
     virtual void ApplyChannelLevels(QENScript&, int /*channel*/, int /*left*/, int /*right*/) {}
 
     // CD audio: 1 playing, -1 no disc, 0 idle.

@@ -114,6 +114,14 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
         EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
         EXPECT_EQ(rig.backend().PixelAt(seen.x, seen.y), seen.pixel);
     }
+    // "DemoAnimation": the glowing orb plays over the title at its origin
+    // until a click.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(500));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_TRUE(rig.form->sound.animations.player.slots[0].running);
+    EXPECT_EQ(rig.backend().PixelAt(400, 300), 0xFFBF55u);  // the orb's centre
     // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
     // wave, each ending on its picture and waiting for a click.
     for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
@@ -194,6 +202,24 @@ TEST_P(DemoRun, TitleClickSecondPictureEnd) {
     EXPECT_FALSE(next());
     EXPECT_EQ(f.script.waitState, kWaitClick);
     EXPECT_EQ(f.script.settings.skipMode, 0);
+    // The typing challenge: three phrases typed in romaji, any spelling, one
+    // wrong key in the first; then a click ends the game.
+    // Typing polls redraw the whole screen each step: keep these runs short.
+    rig.backend().Inject(e.byKey ? headless::KeyStroke(VK_RETURN) : headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(100));
+    EXPECT_TRUE(f.TypingMode());
+    EXPECT_EQ(f.typing.alternatives[0].reading, Utf8ToCp932Lossy("サクラ"));
+    auto type = [&](std::string_view keys) {
+        for (char k : keys) rig.backend().Inject(headless::Char(k));
+        return rig.Run(60);
+    };
+    EXPECT_FALSE(type("saqkura"));
+    EXPECT_EQ(f.typing.alternatives[0].reading, Utf8ToCp932Lossy("トウキョウ"));
+    EXPECT_FALSE(type("toukyou"));
+    EXPECT_FALSE(type("arigatou"));
+    EXPECT_FALSE(f.TypingMode());
+    EXPECT_EQ(f.script.waitState, kWaitClick);
+    EXPECT_EQ(f.script.globals()[4], 1) << "one miss in all";
     EXPECT_TRUE(next());
     EXPECT_EQ(rig.form->Tag, 1);
     EXPECT_FALSE(sound.IsSoundPlaying(0)) << "the quit stops every sound";

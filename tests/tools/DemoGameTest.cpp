@@ -174,8 +174,8 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    EXPECT_EQ(scripts, 11u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoShapes, DemoMessages,
-                              // the four menu scripts and the body script
+    EXPECT_EQ(scripts, 13u);  // GameInit, DemoSound, DemoTransitions, DemoEffects, DemoAnimation, DemoShapes,
+                              // DemoMessages, DemoTyping, the four menu scripts and the body script
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -207,6 +207,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         {22, 0, ""},  // DemoSound: a click
         {22, 0, ""},  // DemoTransitions
         {22, 0, ""},  // DemoEffects
+        {22, 0, ""},  // DemoAnimation
         {22, 0, ""},  // DemoShapes
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {21, 0, "DemoMessages"},
@@ -373,9 +374,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Eleven scripts, two ".lag", four ".bmp" with their masks, the dissolve
-    // list, an alpha fade pattern and three sounds.
-    EXPECT_EQ(entries, 26u);
+    // Thirteen scripts, two ".lag", four ".bmp" with their masks, the dissolve
+    // list, an alpha fade pattern, three sounds and a part animation.
+    EXPECT_EQ(entries, 29u);
 }
 
 // A fault in a source file stops the build with the file and line.

@@ -16,6 +16,7 @@
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/LagEncoder.h"
 #include "tests/support/PackWriter.h"
+#include "tests/support/PanWriter.h"
 #include "tests/support/PatternWriters.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tools/qendemo/PictureRecipe.h"
@@ -224,6 +225,39 @@ std::vector<uint8_t> PackedDissolveTable() {
 }
 
 // The splash line: Shift-JIS, one line the size of the archive header's text.
+// "anime/glow.PAN": a glowing orb of six frames that swells and fades,
+// transparent around it, its images LZSS-compressed.
+bool WriteAnimations(const fs::path& top, const ConfigBlock& config, std::string& error) {
+    const auto folder = TypeFolder(top, config, 5);
+    std::error_code ec;
+    if (!folder || (fs::create_directories(*folder, ec), ec)) {
+        error = "cannot make the animation folder";
+        return false;
+    }
+    constexpr int kSize = 96, kFrames = 6;
+    PanSpec spec;
+    spec.width = kSize, spec.height = kSize;
+    spec.originX = 352, spec.originY = 252;
+    PanPartSpec part;
+    for (int f = 0; f < kFrames; ++f) {
+        part.frames.push_back({uint16_t(f), 3, 2, false});
+        PanImageSpec image;
+        image.compressed = true;
+        const int radius = 22 + 6 * (f < kFrames / 2 ? f : kFrames - 1 - f);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int dx = x - kSize / 2, dy = y - kSize / 2, d2 = dx * dx + dy * dy;
+                const bool inside = d2 < radius * radius;
+                const int shade = inside ? 255 - d2 * 160 / (radius * radius) : 0;
+                image.pixels.insert(image.pixels.end(), {uint8_t(shade / 3), uint8_t(shade * 3 / 4), uint8_t(shade),
+                                                         uint8_t(inside ? 255 : 0)});
+            }
+        spec.images.push_back(std::move(image));
+    }
+    spec.parts.push_back(std::move(part));
+    return Write(*folder / "glow.PAN", WritePan(spec), error);
+}
+
 bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error) {
     auto text = ReadText(source / "splash.txt");
     if (!text) return true;
@@ -274,7 +308,7 @@ bool BuildGame(const std::string& sourceFolder, const std::string& outFolder, co
     }
     if (!WriteScripts(source, *scripts, error) || !WritePictures(source, top, config, error) ||
         !WritePatterns(top, config, error) || !WriteSplash(source, top, error) ||
-        !WriteSoundFiles(source, top, oggWriter, error))
+        !WriteSoundFiles(source, top, oggWriter, error) || !WriteAnimations(top, config, error))
         return false;
     NoteFileSystemChange();
 
