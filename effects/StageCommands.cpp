@@ -91,9 +91,12 @@ void StageEffects::CmdClearStageAtOnce(QENScript& s) {
     UpdateStage(kShowAtOnceCode, 0, 0, 0, 0);
 }
 
-CommandResult StageEffects::CmdFlash(QENScript&, int preset) {
+CommandResult StageEffects::CmdFlash(QENScript& s, int preset) {
     const FlashPreset p = FlashPresetOf(preset);
+    // The part animations stand still while the screen flashes.
+    s.media->HoldAnimations(true);
     FlashScreen(p.colour, p.hold, p.count);
+    s.media->HoldAnimations(false);
     return 1;
 }
 

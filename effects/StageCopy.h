@@ -9,4 +9,10 @@ namespace qen {
 // are 32-bit, else through the canvas. Clipped to both.
 void CopyStageRect(TBitmap& dest, const TBitmap& source, const TRect& rect);
 
+// The four bands of the stage outside the background's destination, black.
+void FillOutside(TBitmap& stage, const TRect& inside);
+// source of the background picture into dest of the stage (stretched when
+// the sizes differ).
+void CopyBackground(TBitmap& stage, TBitmap& back, const TRect& dest, const TRect& source);
+
 }  // namespace qen

@@ -26,6 +26,7 @@
 #include "effects/AlphaFadePattern.h"
 #include "effects/DissolvePatternTable.h"
 #include "effects/LayerMotion.h"
+#include "effects/LayerWave.h"
 #include "effects/ShapePointList.h"
 #include "effects/TileBreak.h"
 #include "effects/StreamLine.h"
@@ -144,6 +145,11 @@ public:
     CommandResult FillBackground(QENScript& s, int r, int g, int b) override;
     CommandResult CmdColourFilter(QENScript& s, int preset, int layers, const CommandRecord* rec) override;
     CommandResult CmdBlurLayers(QENScript& s, int kind, int layers) override;
+    CommandResult CmdMosaicRegion(QENScript& s, const uint8_t* region, int layers) override;
+    // The region record's mosaic laid over the layer picture in place (the
+    // record's rectangle is cut to the OpeGraph picture when one is used);
+    // false when the kernel fails.
+    bool MosaicRegion(TBitmap& picture, uint8_t* region, const TRect& sourceRect, const TRect& destRect);
     void CmdRedrawStage(QENScript& s, int speed) override;
     void CmdRedrawStageTwin(QENScript& s, int speed) override;
     void CmdRepaintScreen(QENScript& s) override;
@@ -230,6 +236,16 @@ public:
     void FinishLayerMotion();
     const LayerMotion& LayerMotionRecord(size_t layer) const { return layerMotions_[layer]; }
 
+    // ---------------------------------------------------------------------
+    // Layer waves (op 66); the start blocks until the wave has ended
+    // ---------------------------------------------------------------------
+    CommandResult CmdSetLayerWave(QENScript& s, bool startSet, int layer, int32_t phase,
+                                  const int32_t (&values)[8]) override;
+    CommandResult CmdStartLayerWave(QENScript& s, int layer, int32_t duration) override;
+    // animated: background, overlay 1, overlay 2; duration in 10 ms.
+    bool AnimateLayerWave(const std::array<bool, 3>& animated, int32_t duration);
+    const LayerWave& LayerWaveSet(size_t n) const { return layerWave_[n]; }
+
     TransitionRandom random;
     RandomBytes randomBytes;
 
@@ -271,6 +287,7 @@ private:
     bool motionRunning_ = false;
     bool motionRunOn_ = false;
     uint32_t lastMotionStep_ = 0;
+    std::array<LayerWave, kLayerWaveSets> layerWave_{};
     std::array<ShapePointList, kShapeListCount> shapeLists_{};
     StreamLine streamLine_;
     void SetStreamLineRunning(bool on);

@@ -16,25 +16,6 @@ namespace {
 
 constexpr uint32_t kClassMask = 0xF8;
 
-// The four bands of the stage outside the background's destination.
-void FillOutside(TBitmap& stage, const TRect& inside) {
-    const int32_t w = stage.Width(), h = stage.Height();
-    FillBlack(stage, Rect(0, 0, w, inside.Top));
-    FillBlack(stage, Rect(0, inside.Top, inside.Left, inside.Bottom));
-    FillBlack(stage, Rect(inside.Right, inside.Top, w, inside.Bottom));
-    FillBlack(stage, Rect(0, inside.Bottom, w, h));
-}
-
-void CopyBackground(TBitmap& stage, TBitmap& back, const TRect& dest, const TRect& source) {
-    if (dest.Width() != source.Width() || dest.Height() != source.Height()) {
-        stage.Canvas()->CopyRect(dest, *back.Canvas(), source);  // stretched
-        return;
-    }
-    DirectBmpControl to, from;
-    if (to.Attach(stage, 0, stage.Height() - 1) && from.Attach(back, 0, back.Height() - 1))
-        to.CopyFrom(dest, from, source);
-}
-
 }  // namespace
 
 StageEffects::StageEffects(StageSurfaces& stage, QENScript& script) : stage_(stage), script_(script) {}

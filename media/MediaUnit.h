@@ -26,6 +26,7 @@ public:
     void TickAnimation() override { animations.player.Tick(); }
     bool AnimationPlaying() override { return animations.Playing(); }
     void ReleaseAllAnimations(QENScript&) override { animations.ReleaseAllAnimations(); }
+    void HoldAnimations(bool hold) override { animations.player.Hold(hold); }
     void AllocAnimationBuffer(QENScript& script) override { animations.AllocAnimationBuffer(script); }
 
     // CD audio (ops 54 and 57) and the game disc (op 72 sub 0).

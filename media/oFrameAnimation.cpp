@@ -143,6 +143,22 @@ void oFrameAnimation::Retime(int slot) {
     AddDirty(s.area);
 }
 
+void oFrameAnimation::Hold(bool hold) {
+    if (hold == held_) return;
+    held_ = hold;
+    if (hold) {
+        heldPlaying_ = playing;
+        playing = false;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            heldRunning_[i] = slots[i].running;
+            slots[i].running = false;
+        }
+        return;
+    }
+    playing = heldPlaying_;
+    for (size_t i = 0; i < slots.size(); ++i) slots[i].running = heldRunning_[i];
+}
+
 void oFrameAnimation::Tick() {
     const uint32_t elapsed = timeGetTime() - clockBase;
     if (elapsed > kTickMs) {

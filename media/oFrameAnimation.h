@@ -87,6 +87,8 @@ public:
     void AddDirty(const TRect& r);
     uint32_t ClockStart(const AnimationSlot& s) const;
     bool AnySlotRunning() const;
+    // Holds every slot and the clock (true), or puts back what was held.
+    void Hold(bool hold);
 
     // --- the screen layer ---
     bool AnimationActive() override { return usedMask != 0; }
@@ -99,6 +101,10 @@ private:
     void Decode(AnimationSlot& s);
     void Copy(const AnimationSlot& s);
     uint32_t random_ = 1;
+    // What Hold(true) stopped: the player's and each slot's running flag.
+    bool held_ = false;
+    bool heldPlaying_ = false;
+    std::array<bool, kAnimSlotCount> heldRunning_{};
 };
 
 }  // namespace qen

@@ -133,6 +133,8 @@ int SaveData::ReplayLoadedState() {
             }
             std::array<uint8_t, QENScript::kMosaicRegionSize> region{};
             std::copy(m.region->begin(), m.region->end(), region.begin());
+            std::copy(m.shape->fileRef.begin(), m.shape->fileRef.end(), region.begin() + 12);
+            std::copy(m.shape->name.begin(), m.shape->name.end(), region.begin() + 16);
             s.effects->SetOpeGraphPending();
             s.effects->CmdMosaicRegion(s, region.data(), m.mode);
         }

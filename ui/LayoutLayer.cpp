@@ -582,13 +582,16 @@ CommandResult LayoutLayer::CmdMouse(QENScript& s, const CommandRecord& rec) {
         return s.StoreVariable(rec.U16(4), down ? 1 : 0);
     }
     case 224: {
+        // The last warp position lives in the save slot record, so a loaded
+        // game warps where it did when it was saved.
+        SaveSlotRecord& r = s.params.current;
         if (!rec.Bit(3, 7)) {
-            lastWarp.x = int16_t(s.SignedShort(rec, 4, rec.Bit(3, 0)));
-            lastWarp.y = int16_t(s.SignedShort(rec, 6, rec.Bit(3, 1)));
+            r.warpX = int16_t(s.SignedShort(rec, 4, rec.Bit(3, 0)));
+            r.warpY = int16_t(s.SignedShort(rec, 6, rec.Bit(3, 1)));
         }
         // The pointer stays within the window.
-        const TPoint to{std::clamp(lastWarp.x, 0, std::max(0, form_.ClientWidth() - 1)),
-                        std::clamp(lastWarp.y, 0, std::max(0, form_.ClientHeight() - 1))};
+        const TPoint to{std::clamp<int32_t>(r.warpX, 0, std::max(0, form_.ClientWidth() - 1)),
+                        std::clamp<int32_t>(r.warpY, 0, std::max(0, form_.ClientHeight() - 1))};
         form_.app.GetBackend().WarpCursor(to);
         return 0;
     }

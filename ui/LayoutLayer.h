@@ -35,8 +35,6 @@ public:
     TypingTextSource* typing = &neutralTyping_;
     // Pointer samples of the mouse-travel command (client coordinates).
     TPoint currentSample, previousSample;
-    // The last pointer warp position.
-    TPoint lastWarp;
 
     // Commands.
     CommandResult ClearLayout(QENScript& s, int kind, int32_t id, bool one) override;

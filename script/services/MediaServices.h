@@ -56,6 +56,9 @@ public:
     // miss sound or the key sound of system slot 0, when it is loaded and the
     // system sounds are not muted.
     virtual void PlayTypingSound(QENScript&, int /*judgement*/, int32_t /*typedLength*/) {}
+    // While held (a flash runs) the part animations stand still, each slot
+    // and the player's clock; released, they go on as they were.
+    virtual void HoldAnimations(bool /*hold*/) {}
     // Frees the sounds loaded for typing.
     virtual void ReleaseTypingSounds() {}
     virtual void ApplyChannelLevels(QENScript&, int /*channel*/, int /*left*/, int /*right*/) {}

@@ -253,3 +253,33 @@ TEST(FrameAnimation, CompressedImagesDecodeOnce) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// A flash holds the player: no frame moves while held, and the slots and
+// the clock run on as they were once it is let go.
+TEST(FrameAnimation, HeldPlayerStandsStillAndGoesOnAsItWas) {
+    PlayerRig rig(Spec(Frames({0, 1, 2}), 0));
+    const int slot = rig.StartPlaying();
+    AnimationSlot& s = rig.player.slots[size_t(slot)];
+    rig.player.Hold(true);
+    EXPECT_FALSE(rig.player.playing);
+    EXPECT_FALSE(s.running);
+    rig.player.Hold(true);  // a second hold keeps what the first one saved
+    for (int i = 0; i < 5; ++i) rig.Advance(67);
+    EXPECT_EQ(s.frameNumber, 0) << "held";
+    rig.player.Hold(false);
+    EXPECT_TRUE(rig.player.playing);
+    EXPECT_TRUE(s.running);
+    for (int i = 0; i < 3; ++i) rig.Advance(67);
+    EXPECT_NE(s.frameNumber, 0) << "going on";
+    // A player that was stopped stays stopped after a hold.
+    s.running = false;
+    rig.player.Hold(true);
+    rig.player.Hold(false);
+    EXPECT_FALSE(s.running);
+}
+
+}  // namespace
+}  // namespace qen

@@ -438,6 +438,9 @@ TEST(LayoutPointer, TravelAndWarp) {
     EXPECT_EQ(g.Global(6), 20) << "the last warp position again";
     EXPECT_EQ(g.Global(7), 30);
     EXPECT_EQ(g.Global(8), 0) << "no button down";
+    // Kept in the save slot record as given, before the clamp.
+    EXPECT_EQ(g.f().script.params.current.warpX, 20);
+    EXPECT_EQ(g.f().script.params.current.warpY, 30);
 }
 
 }  // namespace
