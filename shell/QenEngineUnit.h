@@ -40,6 +40,7 @@
 #include "ui/LayoutLayer.h"
 #include "ui/MesStepAction.h"
 #include "ui/MessageWindowState.h"
+#include "ui/TypingCaptions.h"
 #include "ui/TypingState.h"
 
 namespace qen {
@@ -377,10 +378,13 @@ public:
     bool HasFetchedProblem() override;
     int32_t FetchTypingProblem(QENScript& s, int32_t number, uint32_t fileRef, const char* name) override;
     int32_t StartTyping(bool prepare);
+    void UpdateTypingRects();
     int32_t QueryTyping(int32_t missDest);
     void FinishTyping(int alternative);
     // What a caption bound to the typing game shows.
     std::string TypingCaptionText(int kind, int alternative, bool pendingRomaji) const;
+    // A caption text command for a bound caption, into the typing state.
+    void SetTypingCaptionText(int kind, int alternative, std::string_view text);
     void ApplyKanaSpellings();
     void PlaySystemSound(int slot);
     // The CD player's decision on a notice: true when it stopped (media/).
@@ -478,6 +482,7 @@ public:
     // ---------------------------------------------------------------------
     std::array<TRect, 4> typingRects{};
     TypingState typing;
+    TypingCaptions typingCaptions{*this};
     // The cached problem file, its name without extension and its count.
     std::vector<uint8_t> problemCache;
     std::string problemCacheName;

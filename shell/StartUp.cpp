@@ -111,6 +111,7 @@ TForm1::TForm1(TApplication& application, const ProgramArguments& args, const st
     script.message = this;
     script.choices = &choiceWindow;
     script.layout = &layoutLayer;
+    layoutLayer.typing = &typingCaptions;
     screenLayers = this;
     pictureSlots = this;
     script.media = &sound;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "shell/QenEngineUnit.h"
+#include "ui/LayoutTexts.h"
 #include "ui/OKana.h"
 #include "ui/SjisText.h"
 #include "ui/TypingJudge.h"
@@ -11,7 +12,6 @@
 namespace qen {
 namespace {
 
-constexpr char kUnknownCaptionText[] = "指定されたキャプションが存在しません";
 constexpr char kUncachedText[] = "未キャッシュの問題データファイルにアクセスしようとした";
 constexpr char kOpenFailedText[] = "問題データファイルのオープンに失敗しました";
 constexpr char kReadFailedText[] = "問題データファイルの読み込みに失敗しました";
@@ -59,15 +59,44 @@ CommandResult TForm1::CmdTypingProblem(QENScript& s, const char* reading, const 
 CommandResult TForm1::CmdTypingBindCaption(QENScript& s, int binding, int caption) {
     const int kind = (binding & 0x0F) + 1;
     const int alternative = binding >> 4;
-    if (caption < 0) {
-        ShowScriptError(s, kUnknownCaptionText);
+    LayoutTables& t = layoutLayer.tables;
+    const int32_t index = t.FindCaption(caption);
+    if (index < 0) {
+        ShowScriptError(s, kNoSuchCaptionText);
         return 3;
     }
     // Kinds past the five and alternatives past the four bind nothing.
-    if (kind <= kShowReading && alternative < kTypingAlternatives) typing.boundCaptions[size_t(alternative)][size_t(kind - 1)] = int16_t(caption);
+    if (kind <= kBindingKinds && alternative < kBindingAlternatives)
+        t.bindings[size_t(kind - 1)][size_t(alternative)] = index;
     if (kind == kShowTypedRomaji) script.settings.typingKanaSeparators = 0;
     if (kind == kShowTypedKana) script.settings.typingKanaSeparators = 1;
+    // Every binding byte follows the table; a caption bound twice keeps the
+    // last one written.
+    for (int i = 0; i < t.captionCount; ++i) t.captions[size_t(i)].binding = 0;
+    for (int a = 0; a < kBindingAlternatives; ++a)
+        for (int k = 1; k <= kBindingKinds; ++k) {
+            const int32_t c = t.bindings[size_t(k - 1)][size_t(a)];
+            if (c >= 0 && c < t.captionCount) t.captions[size_t(c)].binding = uint8_t(a * 16 + k);
+        }
     return 0;
+}
+
+// Each alternative's display rectangle: where its bound captions lie.
+void TForm1::UpdateTypingRects() {
+    const LayoutTables& t = layoutLayer.tables;
+    for (int a = 0; a < kTypingAlternatives; ++a) {
+        TRect r{};
+        for (int k = 0; k < kBindingKinds; ++k) {
+            const int32_t c = t.bindings[size_t(k)][size_t(a)];
+            if (c < 0 || c >= t.captionCount) continue;
+            const TRect& d = t.captions[size_t(c)].destination;
+            if (d.IsEmpty()) continue;
+            r = r.IsEmpty() ? d
+                            : Rect(std::min(r.Left, d.Left), std::min(r.Top, d.Top), std::max(r.Right, d.Right),
+                                   std::max(r.Bottom, d.Bottom));
+        }
+        typingRects[size_t(a)] = r;
+    }
 }
 
 int32_t TForm1::StartTyping(bool prepare) {
@@ -80,7 +109,9 @@ int32_t TForm1::StartTyping(bool prepare) {
     typingMode = 1;
     typing.resultReading.clear();
     typing.resultDisplay.clear();
-    RedrawRect(0, Rect(0, 0, config.stageWidth, config.stageHeight));
+    UpdateTypingRects();
+    for (const TRect& r : typingRects)
+        if (!r.IsEmpty()) RedrawRect(0, r);
     return 1;
 }
 
@@ -154,6 +185,33 @@ std::string TForm1::TypingCaptionText(int kind, int alternative, bool pendingRom
     case kShowReading: return a.reading;
     default: return {};
     }
+}
+
+void TForm1::SetTypingCaptionText(int kind, int alternative, std::string_view text) {
+    if (alternative < 0 || alternative >= kTypingAlternatives) return;
+    TypingAlternative& a = typing.alternatives[size_t(alternative)];
+    const std::string bounded(CutAtCharacter(text, kTypingTextLimit));
+    switch (kind) {
+    case kShowDisplay: a.display = bounded; break;
+    case kShowRomaji: a.romaji = bounded; break;
+    case kShowTypedRomaji: typing.typedRomaji.clear(); break;
+    case kShowTypedKana:
+        if (a.possible) {
+            typing.typedKana.clear();
+            typing.pendingRomaji.clear();
+        }
+        break;
+    case kShowReading: a.reading = bounded; break;
+    default: break;
+    }
+}
+
+std::string TypingCaptions::CaptionText(int kind, int alternative, bool pendingRomaji) {
+    return form_.TypingCaptionText(kind, alternative, pendingRomaji);
+}
+
+void TypingCaptions::SetCaptionText(int kind, int alternative, std::string_view text) {
+    form_.SetTypingCaptionText(kind, alternative, text);
 }
 
 void TForm1::DropTypingProblemCache() {

@@ -55,9 +55,6 @@ struct TypingState {
     // What the last finished exercise was, for the back log.
     std::string resultReading;
     std::string resultDisplay;
-    // Caption id bound per alternative and display kind (index kind - 1); -1 none.
-    std::array<std::array<int16_t, 5>, kTypingAlternatives> boundCaptions{{
-        {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}}};
 };
 
 }  // namespace qen

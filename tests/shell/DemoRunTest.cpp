@@ -257,7 +257,10 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
         for (char k : keys) rig.backend().Inject(headless::Char(k));
         return rig.Run(60);
     };
-    EXPECT_FALSE(type("saqkura"));
+    EXPECT_FALSE(type("sa"));
+    EXPECT_EQ(f.layoutLayer.typing->CaptionText(4, 0, true), Utf8ToCp932Lossy("サ"))
+        << "the bound caption shows the typed kana";
+    EXPECT_FALSE(type("qkura"));
     EXPECT_EQ(f.typing.alternatives[0].reading, Utf8ToCp932Lossy("トウキョウ"));
     EXPECT_FALSE(type("toukyou"));
     EXPECT_FALSE(type("arigatou"));
