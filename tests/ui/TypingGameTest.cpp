@@ -2,6 +2,8 @@
 // keys reach the judge, and the script polls until the phrase is typed.
 #include <gtest/gtest.h>
 
+#include "platform/Cp932.h"
+#include "tests/ui/UiGame.h"
 #include "tests/ui/UiRig.h"
 #include "ui/OKana.h"
 
@@ -59,6 +61,22 @@ TEST(TypingGame, KanaModeAcceptsOtherSpellings) {
     u.rig.Run(50);
     EXPECT_EQ(u.Global(1), 1);
     EXPECT_EQ(u.Global(2), 0);
+}
+
+}  // namespace
+}  // namespace qen::test
+
+namespace qen::test {
+namespace {
+
+// The typing game's error boxes carry their texts in the game's code page,
+// like every other box.
+TEST(TypingGame, ProblemFileErrorsAreShiftJisTexts) {
+    UiGame g("let g1 1");
+    g.rig.Run(50);
+    EXPECT_EQ(g.f().FetchTypingProblem(g.f().script, 0, 0, ""), -1) << "no problem file was read yet";
+    ASSERT_EQ(g.Boxes().size(), 1u);
+    EXPECT_EQ(g.Boxes()[0], Utf8ToCp932Lossy("未キャッシュの問題データファイルにアクセスしようとした"));
 }
 
 }  // namespace
