@@ -17,13 +17,13 @@ namespace {
 using namespace qen;
 
 // 256x256 frames of four images, a soft-edged disc on a transparent field.
-PanSpec Spec(bool compressed) {
-    PanSpec spec;
-    spec.width = 256, spec.height = 256;
-    PanPartSpec part;
+PanRecipe Recipe(bool compressed) {
+    PanRecipe recipe;
+    recipe.width = 256, recipe.height = 256;
+    PanPartRecipe part;
     for (int f = 0; f < 4; ++f) {
         part.frames.push_back({uint16_t(f), 1, 1, false});
-        PanImageSpec image;
+        PanImageRecipe image;
         image.compressed = compressed;
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
@@ -31,10 +31,10 @@ PanSpec Spec(bool compressed) {
                 const bool in = dx * dx + dy * dy < (90 + 8 * f) * (90 + 8 * f);
                 image.pixels.insert(image.pixels.end(), {uint8_t(x), uint8_t(y), uint8_t(f * 60), uint8_t(in ? 255 : 0)});
             }
-        spec.images.push_back(std::move(image));
+        recipe.images.push_back(std::move(image));
     }
-    spec.parts.push_back(std::move(part));
-    return spec;
+    recipe.parts.push_back(std::move(part));
+    return recipe;
 }
 
 struct Stage {
@@ -43,7 +43,7 @@ struct Stage {
     PanData pan;
     TBitmap target{800, 600, pf32bit};
     oFrameAnimation player;
-    explicit Stage(bool compressed) : bytes(WritePan(Spec(compressed))), pan(*PreparePan(bytes)) {
+    explicit Stage(bool compressed) : bytes(WritePan(Recipe(compressed))), pan(*PreparePan(bytes)) {
         player.target = &target;
         for (int i = 0; i < 4; ++i) {
             player.Start(0, &pan, false, -1, 40 + 120 * i, 20 + 180 * i);
@@ -80,8 +80,8 @@ void BM_StepFourCompressedSlots(benchmark::State& state) {
 BENCHMARK(BM_StepFourCompressedSlots);
 
 void BM_LzssDecode256K(benchmark::State& state) {
-    const PanSpec spec = Spec(false);
-    const std::vector<uint8_t> packed = LzssCompress(spec.images[0].pixels);
+    const PanRecipe recipe = Recipe(false);
+    const std::vector<uint8_t> packed = LzssCompress(recipe.images[0].pixels);
     std::vector<uint8_t> out(kPanImageBufferSize);
     for (auto _ : state) {
         const LzssResult r = LzssDecode(packed, out);

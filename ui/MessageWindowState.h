@@ -68,7 +68,7 @@ struct NamePlateState {
     int32_t pixelSize72 = 0;    // the pixel size times 72
     uint8_t style = 0;
     std::string name;
-    std::string faceSpec;       // at most 63 bytes
+    std::string faceTag;       // at most 63 bytes
     std::unique_ptr<TBitmap> rendered;  // 1-bit, twice the inner size
     TRect renderedRect;
     uint8_t antiJagInUse = 0;

@@ -1,4 +1,4 @@
-// The name plate (the speaker's name in its box), the face spec of a speaker
+// The name plate (the speaker's name in its box), the face tag of a speaker
 // line that picks a reserved Faceplate, and the plate commands (code 106).
 #include <algorithm>
 
@@ -14,21 +14,21 @@ namespace qen {
 
 namespace {
 
-constexpr size_t kFaceSpecBytes = 63;
+constexpr size_t kFaceTagBytes = 63;
 
-// The two numbers of a face spec "@n m" (anything between and after them is
+// The two numbers of a face tag "@n m" (anything between and after them is
 // skipped); the at sign is looked for character by character, since 0x40 is
 // also a trail byte.
-bool ParseFaceSpec(std::string_view spec, int32_t& n, int32_t& m) {
+bool ParseFaceTag(std::string_view recipe, int32_t& n, int32_t& m) {
     size_t i = 0;
-    while (i < spec.size() && spec[i] != '@') i += SjisCharacterSize(spec, i);
-    if (i >= spec.size()) return false;
+    while (i < recipe.size() && recipe[i] != '@') i += SjisCharacterSize(recipe, i);
+    if (i >= recipe.size()) return false;
     auto number = [&](int32_t& out) {
-        while (i < spec.size() && (spec[i] < '0' || spec[i] > '9'))
-            i += SjisCharacterSize(spec, i);
-        if (i >= spec.size()) return false;
+        while (i < recipe.size() && (recipe[i] < '0' || recipe[i] > '9'))
+            i += SjisCharacterSize(recipe, i);
+        if (i >= recipe.size()) return false;
         int64_t v = 0;
-        for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (spec[i] - '0'), 0x7FFFFFFF);
+        for (; i < recipe.size() && recipe[i] >= '0' && recipe[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (recipe[i] - '0'), 0x7FFFFFFF);
         out = int32_t(v);
         return true;
     };
@@ -50,7 +50,7 @@ bool TForm1::SetNamePlate(std::string_view line, bool redraw, std::string* nameO
     NamePlateState& p = namePlate;
     const SystemSettings& set = script.settings;
     p.name.clear();
-    p.faceSpec.clear();
+    p.faceTag.clear();
     if (!line.empty()) {
         size_t end = 0, separator = std::string_view::npos;
         while (end < line.size() && line[end] != '\n') {
@@ -63,7 +63,7 @@ bool TForm1::SetNamePlate(std::string_view line, bool redraw, std::string* nameO
             p.name = std::string(line.substr(0, end));
         } else {
             p.name = std::string(line.substr(0, separator));
-            p.faceSpec = std::string(CutAtCharacter(line.substr(separator + 1, end - separator - 1), kFaceSpecBytes));
+            p.faceTag = std::string(CutAtCharacter(line.substr(separator + 1, end - separator - 1), kFaceTagBytes));
         }
     }
     if (nameOut) *nameOut = p.name;
@@ -79,7 +79,7 @@ bool TForm1::SetNamePlate(std::string_view line, bool redraw, std::string* nameO
     }
     RenderPlateName();
     int32_t n = 0, m = 0;
-    if (ParseFaceSpec(p.faceSpec, n, m)) {
+    if (ParseFaceTag(p.faceTag, n, m)) {
         ShowReservedFaceplate(n, m);
         if (set.emptyNameHidesFaceplate) SetFaceplateVisible(true, set.faceplateHideRedraws != 0);
     }

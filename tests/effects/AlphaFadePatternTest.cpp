@@ -56,11 +56,11 @@ protected:
 TEST_F(AfbRig, HostileFilesGetTheirMessageAndUnloadThePattern) {
     struct Case {
         const char* what;
-        test::AfbSpec spec;
+        test::AfbRecipe recipe;
         const char* text;
     };
     auto sweep = [](uint16_t w, uint16_t h, int frames) { return test::SweepAfb(w, h, frames); };
-    auto with = [](test::AfbSpec s, auto edit) { edit(s); return s; };
+    auto with = [](test::AfbRecipe s, auto edit) { edit(s); return s; };
     const Case cases[] = {
         {"total size one off", with(sweep(8, 6, 4), [](auto& s) { s.totalSizeDelta = 1; }), kAfbStructureText},
         {"version 1", with(sweep(8, 6, 4), [](auto& s) { s.version = 1; }), kAfbBadVersionText},
@@ -71,7 +71,7 @@ TEST_F(AfbRig, HostileFilesGetTheirMessageAndUnloadThePattern) {
         {"241 frames", with(sweep(8, 6, 241), [](auto& s) { s.order.assign(240, 0); }), kAfbStructureText},
     };
     Write("good.afb", test::WriteAfb(sweep(8, 6, 4)));
-    for (const Case& c : cases) Write(std::string(c.what) + ".afb", test::WriteAfb(c.spec));
+    for (const Case& c : cases) Write(std::string(c.what) + ".afb", test::WriteAfb(c.recipe));
     Write("badmagic.afb", [] { Bytes b = test::WriteAfb(test::SweepAfb(8, 6, 2)); b[1] = 'g'; return b; }());
     Write("short.afb", Bytes{'a', 'f', 0});
     Prepare();
@@ -109,9 +109,9 @@ TEST_F(AfbRig, TheLargestFileFitsAndNoBufferIsReported) {
 }
 
 TEST_F(AfbRig, PatternFadeFollowsTheOrderTable) {
-    test::AfbSpec spec = test::SweepAfb(8, 6, 4);
-    spec.order = {1, 0, 3, 2};
-    Write("sweep.afb", test::WriteAfb(spec));
+    test::AfbRecipe recipe = test::SweepAfb(8, 6, 4);
+    recipe.order = {1, 0, 3, 2};
+    Write("sweep.afb", test::WriteAfb(recipe));
     Prepare();
     ASSERT_EQ(Load("sweep"), 0);
     TransitionCall call;

@@ -107,7 +107,7 @@ TEST(DissolvePatternRecordTest, RefusesWhatTheTransitionsCannotDraw) {
     auto frames = [](int n, size_t bytes) { return std::vector<Bytes>(size_t(n), Bytes(bytes, 0xAA)); };
     struct Case {
         const char* what;
-        test::PdatSpec spec;
+        test::PdatRecipe recipe;
         size_t cut;  // bytes cut off the end
     };
     const Case cases[] = {
@@ -122,7 +122,7 @@ TEST(DissolvePatternRecordTest, RefusesWhatTheTransitionsCannotDraw) {
         {"count past the frames", {1, 8, 8, frames(2, 64), "x", 3}, 0},
     };
     for (const Case& c : cases) {
-        Bytes record = test::WritePdat(c.spec);
+        Bytes record = test::WritePdat(c.recipe);
         record.resize(record.size() - c.cut);
         EXPECT_FALSE(ReadDissolvePattern(record, false)) << c.what;
     }

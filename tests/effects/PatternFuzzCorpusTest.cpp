@@ -14,10 +14,10 @@ using Bytes = std::vector<uint8_t>;
 TEST(PatternFuzzCorpus, AlphaFadePatterns) {
     const test::FuzzCorpus corpus("fuzz_afb");
     corpus.Write("sweep", test::WriteAfb(test::SweepAfb(8, 6, 4)));
-    test::AfbSpec reordered = test::SweepAfb(4, 4, 3);
+    test::AfbRecipe reordered = test::SweepAfb(4, 4, 3);
     reordered.order = {2, 0, 1};
     corpus.Write("reordered", test::WriteAfb(reordered));
-    test::AfbSpec past = test::SweepAfb(4, 4, 2);
+    test::AfbRecipe past = test::SweepAfb(4, 4, 2);
     past.order = {0, 5};
     corpus.Write("order-past-frames", test::WriteAfb(past));
     corpus.Replay();

@@ -77,7 +77,7 @@ TEST_F(SlpRig, HostileFilesGetTheirMessageAndLeaveNothingLoaded) {
         const char* text;
     };
     auto stripe = [](auto edit) {
-        test::SlpSpec s = test::StripeSlp(16, 4, 2, 4);
+        test::SlpRecipe s = test::StripeSlp(16, 4, 2, 4);
         edit(s);
         return test::WriteSlp(s);
     };
@@ -94,7 +94,7 @@ TEST_F(SlpRig, HostileFilesGetTheirMessageAndLeaveNothingLoaded) {
         {"version 1", stripe([](auto& s) { s.version = 1; }), kSlpBadVersionText},
         {"bigger than the buffer",
          [] {
-             test::SlpSpec s = test::StripeSlp(128, 40, 2, 4);
+             test::SlpRecipe s = test::StripeSlp(128, 40, 2, 4);
              return test::WriteSlp(s);
          }(),
          kSlpBufferTooSmallText},
@@ -182,10 +182,10 @@ TEST(StreamLineMotion, ColourKeyFromThePalette) {
 }
 
 TEST_F(SlpRig, ParametersQueryAndDrawing) {
-    test::SlpSpec spec = test::StripeSlp(16, 4, 2, 4);
-    spec.direction = 1;
-    spec.keyFlags = 0x80;  // key black: index 0 is transparent
-    Write("good.slp", test::WriteSlp(spec));
+    test::SlpRecipe recipe = test::StripeSlp(16, 4, 2, 4);
+    recipe.direction = 1;
+    recipe.keyFlags = 0x80;  // key black: index 0 is transparent
+    Write("good.slp", test::WriteSlp(recipe));
     Prepare();
     ASSERT_EQ(Load("good"), 0);
     // Sub 4 with (1, 4, 10, 20, 300, 40, 5, 7), then sub 11 into globals 0..7.

@@ -27,14 +27,14 @@ public:
 // A 4x2 animation of `frames` one-tick frames showing images 0, 1, ...
 // (part 1 of three frames at offset 30, 40).
 std::vector<uint8_t> Pan(int frames, uint8_t loops, int16_t originX = 5) {
-    PanSpec spec;
-    spec.width = 4, spec.height = 2, spec.originX = originX, spec.originY = 6;
-    PanPartSpec part{loops, 10, 20, {}};
+    PanRecipe recipe;
+    recipe.width = 4, recipe.height = 2, recipe.originX = originX, recipe.originY = 6;
+    PanPartRecipe part{loops, 10, 20, {}};
     for (int i = 0; i < frames; ++i) part.frames.push_back({uint16_t(i), 1, 1, false});
-    spec.parts.push_back(part);
-    spec.parts.push_back(PanPartSpec{0, 30, 40, {{0, 1, 1, false}, {1, 1, 1, false}, {2, 1, 1, false}}});
-    for (int i = 0; i < std::max(frames, 3); ++i) spec.images.push_back(SolidPanImage(spec, uint8_t(i + 1), 0, 0, 255));
-    return WritePan(spec);
+    recipe.parts.push_back(part);
+    recipe.parts.push_back(PanPartRecipe{0, 30, 40, {{0, 1, 1, false}, {1, 1, 1, false}, {2, 1, 1, false}}});
+    for (int i = 0; i < std::max(frames, 3); ++i) recipe.images.push_back(SolidPanImage(recipe, uint8_t(i + 1), 0, 0, 255));
+    return WritePan(recipe);
 }
 
 struct AnimRig {

@@ -14,13 +14,13 @@ namespace qen {
 namespace {
 
 // A 4x2 animation whose image i is filled with blue = i + 1.
-PanSpec Spec(std::vector<PanFrameSpec> frames, uint8_t loops, int images = 5) {
-    PanSpec spec;
-    spec.width = 4, spec.height = 2;
-    spec.originX = 3, spec.originY = 4;
-    spec.parts.push_back(PanPartSpec{loops, 10, 20, std::move(frames)});
-    for (int i = 0; i < images; ++i) spec.images.push_back(SolidPanImage(spec, uint8_t(i + 1), 0, 0, 255));
-    return spec;
+PanRecipe Recipe(std::vector<PanFrameRecipe> frames, uint8_t loops, int images = 5) {
+    PanRecipe recipe;
+    recipe.width = 4, recipe.height = 2;
+    recipe.originX = 3, recipe.originY = 4;
+    recipe.parts.push_back(PanPartRecipe{loops, 10, 20, std::move(frames)});
+    for (int i = 0; i < images; ++i) recipe.images.push_back(SolidPanImage(recipe, uint8_t(i + 1), 0, 0, 255));
+    return recipe;
 }
 
 struct PlayerRig {
@@ -32,7 +32,7 @@ struct PlayerRig {
     std::vector<int> ended;
     int redraws = 0;
 
-    explicit PlayerRig(const PanSpec& spec) : bytes(WritePan(spec)), pan(*PreparePan(bytes)) {
+    explicit PlayerRig(const PanRecipe& recipe) : bytes(WritePan(recipe)), pan(*PreparePan(bytes)) {
         for (int y = 0; y < target.Height(); ++y) std::memset(target.ScanLine(y), 0, target.RowBytes());
         player.target = &target;
         player.onEnd = [this](int slot) { ended.push_back(slot); };
@@ -51,8 +51,8 @@ struct PlayerRig {
     uint8_t Blue(int x, int y) { return target.ScanLine(y)[x * 4]; }
 };
 
-std::vector<PanFrameSpec> Frames(std::initializer_list<int> images, uint16_t ticks = 1) {
-    std::vector<PanFrameSpec> f;
+std::vector<PanFrameRecipe> Frames(std::initializer_list<int> images, uint16_t ticks = 1) {
+    std::vector<PanFrameRecipe> f;
     for (int i : images) f.push_back({uint16_t(i), ticks, ticks, false});
     return f;
 }
@@ -62,7 +62,7 @@ TEST(FrameAnimation, TickArithmeticIsExactIntegers) {
         uint32_t elapsed, ticks, baseAdvance;
     };
     for (const Row& r : {Row{66, 0, 0}, Row{67, 1, 66}, Row{1000, 15, 1000}, Row{200, 3, 200}, Row{140, 2, 133}}) {
-        PlayerRig rig(Spec(Frames({0}), 0));
+        PlayerRig rig(Recipe(Frames({0}), 0));
         const uint32_t base = rig.player.clockBase;
         rig.Advance(r.elapsed);
         EXPECT_EQ(rig.player.tickCounter, r.ticks) << r.elapsed;
@@ -70,7 +70,7 @@ TEST(FrameAnimation, TickArithmeticIsExactIntegers) {
     }
     // Far past 2^24 ms the clock still moves by whole ticks.
     ScopedManualClock late(0xFFFF0000u);
-    PlayerRig rig(Spec(Frames({0}), 0));
+    PlayerRig rig(Recipe(Frames({0}), 0));
     Clock::Set(0xFFFF0000u);
     rig.player.clockBase = timeGetTime();
     for (int i = 0; i < 100; ++i) rig.Advance(67);
@@ -78,7 +78,7 @@ TEST(FrameAnimation, TickArithmeticIsExactIntegers) {
 }
 
 TEST(FrameAnimation, RandomDurationsCoverTheirRange) {
-    PlayerRig rig(Spec({{0, 5, 3, false}}, 0));
+    PlayerRig rig(Recipe({{0, 5, 3, false}}, 0));
     std::set<int32_t> seen;
     for (int i = 0; i < 200; ++i) seen.insert(rig.player.RandomInRange(3, 5));
     EXPECT_EQ(seen, (std::set<int32_t>{3, 4, 5}));
@@ -93,9 +93,9 @@ TEST(FrameAnimation, LateClockSkipsUntilACatchUpStop) {
     };
     for (const Row& r : {Row{false, 2}, Row{true, 2}}) {
         // Five frames of 2 ticks; a one-second stall is 15 ticks.
-        std::vector<PanFrameSpec> f = Frames({0, 1, 2, 3, 4}, 2);
+        std::vector<PanFrameRecipe> f = Frames({0, 1, 2, 3, 4}, 2);
         f[2].catchUpStop = r.stopAtThird;
-        PlayerRig rig(Spec(f, 0));
+        PlayerRig rig(Recipe(f, 0));
         const int slot = rig.StartPlaying();
         rig.Advance(1000);
         const AnimationSlot& s = rig.player.slots[size_t(slot)];
@@ -130,7 +130,7 @@ TEST(FrameAnimation, LoopsAndTheEndCallback) {
         {"endless", 0, 67, 300, false, false},
     };
     for (const Row& r : rows) {
-        PlayerRig rig(Spec(Frames({0, 1, 2}), r.loops));
+        PlayerRig rig(Recipe(Frames({0, 1, 2}), r.loops));
         const int slot = rig.StartPlaying();
         rig.player.Draw(rig.player.slots[size_t(slot)].area);
         for (uint32_t t = 0; t < r.steps; ++t) rig.Advance(r.stepMs);
@@ -147,8 +147,8 @@ TEST(FrameAnimation, LoopsAndTheEndCallback) {
 }
 
 TEST(FrameAnimation, ZeroDurationsNeverHang) {
-    std::vector<PanFrameSpec> f = Frames({0, 1, 2}, 0);
-    PlayerRig rig(Spec(f, 0));
+    std::vector<PanFrameRecipe> f = Frames({0, 1, 2}, 0);
+    PlayerRig rig(Recipe(f, 0));
     rig.StartPlaying();
     rig.Advance(1000);  // returns
     rig.Advance(67);
@@ -172,7 +172,7 @@ TEST(FrameAnimation, PlacingAndClipping) {
         {kAnimAtOriginPlusPart, 0, Rect(13, 0, 16, 2), 0, 0},
     };
     for (const Row& r : rows) {
-        PlayerRig rig(Spec(Frames({0}), 0));
+        PlayerRig rig(Recipe(Frames({0}), 0));
         const int slot = rig.player.Start(0, &rig.pan, true, -1, r.y, r.x);
         const AnimationSlot& s = rig.player.slots[size_t(slot)];
         EXPECT_EQ(s.area, r.area) << r.x << "," << r.y;
@@ -180,16 +180,16 @@ TEST(FrameAnimation, PlacingAndClipping) {
         EXPECT_EQ(s.sourceY, r.sourceY) << r.y;
     }
     // -32006 keeps the previous position.
-    PlayerRig rig(Spec(Frames({0}), 0));
+    PlayerRig rig(Recipe(Frames({0}), 0));
     rig.player.Start(0, &rig.pan, false, -1, 3, 5);
     rig.player.Place(0, kAnimAtPrevious, kAnimAtPrevious);
     EXPECT_EQ(rig.player.slots[0].area, Rect(5, 3, 9, 5));
 }
 
 TEST(FrameAnimation, DrawsAlphaTestedPixelsAndClipsToANewTarget) {
-    PanSpec spec = Spec(Frames({0}), 0, 1);
-    spec.images[0].pixels[3] = 0;  // pixel (0, 0) transparent
-    PlayerRig rig(spec);
+    PanRecipe recipe = Recipe(Frames({0}), 0, 1);
+    recipe.images[0].pixels[3] = 0;  // pixel (0, 0) transparent
+    PlayerRig rig(recipe);
     rig.player.Start(0, &rig.pan, true, -1, 6, 13);
     EXPECT_EQ(rig.Blue(13, 6), 0);  // transparent: untouched
     EXPECT_EQ(rig.Blue(14, 6), 1);
@@ -211,14 +211,14 @@ TEST(FrameAnimation, SetPartFrameModulo) {
         uint16_t want;
     };
     for (const Row& r : {Row{4, kAnimFirstFrame, 0}, Row{4, 2, 1}, Row{0, -1, 4}, Row{1, 3, 4}, Row{2, -13, 4}}) {
-        PlayerRig rig(Spec(Frames({0, 1, 2, 3, 4}), 0));
+        PlayerRig rig(Recipe(Frames({0, 1, 2, 3, 4}), 0));
         rig.player.Start(0, &rig.pan, false, -1, 0, 0);
         rig.player.slots[0].frameNumber = r.from;
         ASSERT_TRUE(rig.player.SetPart(0, 0, r.frame, false));
         EXPECT_EQ(rig.player.slots[0].frameNumber, r.want) << r.from << " " << r.frame;
         EXPECT_EQ(rig.player.slots[0].imageIndex, r.want);
     }
-    PlayerRig rig(Spec(Frames({0}), 0));
+    PlayerRig rig(Recipe(Frames({0}), 0));
     EXPECT_FALSE(rig.player.SetPart(0, 0, 0, false));  // not active
     rig.player.Start(0, &rig.pan, false, -1, 0, 0);
     EXPECT_FALSE(rig.player.SetPart(0, 1, 0, false));  // no such part
@@ -226,7 +226,7 @@ TEST(FrameAnimation, SetPartFrameModulo) {
 }
 
 TEST(FrameAnimation, FourSlotsAndReleaseClearsClockReferences) {
-    PlayerRig rig(Spec(Frames({0}), 0));
+    PlayerRig rig(Recipe(Frames({0}), 0));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(rig.player.Start(0, &rig.pan, false, i == 0 ? -1 : 0, 0, 0), i);
     EXPECT_EQ(rig.player.Start(0, &rig.pan, false, -1, 0, 0), -1);
     EXPECT_EQ(rig.player.slots[2].clockSlot, 1);
@@ -237,9 +237,9 @@ TEST(FrameAnimation, FourSlotsAndReleaseClearsClockReferences) {
 }
 
 TEST(FrameAnimation, CompressedImagesDecodeOnce) {
-    PanSpec spec = Spec(Frames({0, 1}), 0, 2);
-    spec.images[1].compressed = true;
-    PlayerRig rig(spec);
+    PanRecipe recipe = Recipe(Frames({0, 1}), 0, 2);
+    recipe.images[1].compressed = true;
+    PlayerRig rig(recipe);
     const int slot = rig.StartPlaying();
     rig.player.Draw(Rect(0, 0, 16, 8));
     EXPECT_EQ(rig.Blue(0, 0), 1);
@@ -260,7 +260,7 @@ namespace {
 // A flash holds the player: no frame moves while held, and the slots and
 // the clock run on as they were once it is let go.
 TEST(FrameAnimation, HeldPlayerStandsStillAndGoesOnAsItWas) {
-    PlayerRig rig(Spec(Frames({0, 1, 2}), 0));
+    PlayerRig rig(Recipe(Frames({0, 1, 2}), 0));
     const int slot = rig.StartPlaying();
     AnimationSlot& s = rig.player.slots[size_t(slot)];
     rig.player.Hold(true);

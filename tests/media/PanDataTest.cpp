@@ -61,18 +61,18 @@ TEST(PanData, HandBuiltFile) {
     EXPECT_EQ(ReadBE16(&b[66]), 1);
 }
 
-PanSpec SmallSpec() {
-    PanSpec spec;
-    spec.width = 4, spec.height = 2;
-    spec.parts.push_back(PanPartSpec{1, 0, 0, {{0, 2, 2, false}, {1, 2, 2, false}}});
-    spec.images.push_back(SolidPanImage(spec, 1, 2, 3, 255));
-    spec.images.push_back(SolidPanImage(spec, 4, 5, 6, 255));
-    spec.images[1].compressed = true;
-    return spec;
+PanRecipe SmallRecipe() {
+    PanRecipe recipe;
+    recipe.width = 4, recipe.height = 2;
+    recipe.parts.push_back(PanPartRecipe{1, 0, 0, {{0, 2, 2, false}, {1, 2, 2, false}}});
+    recipe.images.push_back(SolidPanImage(recipe, 1, 2, 3, 255));
+    recipe.images.push_back(SolidPanImage(recipe, 4, 5, 6, 255));
+    recipe.images[1].compressed = true;
+    return recipe;
 }
 
 TEST(PanData, HostileFilesAreRefused) {
-    const std::vector<uint8_t> good = WritePan(SmallSpec());
+    const std::vector<uint8_t> good = WritePan(SmallRecipe());
     ASSERT_TRUE(PreparePan(good));
     const size_t part = ReadBE32(&good[68]);
     const size_t table = ReadBE32(&good[4]);

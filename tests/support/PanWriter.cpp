@@ -11,22 +11,22 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { WriteBE32(out.dat
 
 }  // namespace
 
-PanImageSpec SolidPanImage(const PanSpec& spec, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-    PanImageSpec image;
-    for (size_t i = 0; i < size_t(spec.width) * spec.height; ++i) image.pixels.insert(image.pixels.end(), {b, g, r, a});
+PanImageRecipe SolidPanImage(const PanRecipe& recipe, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+    PanImageRecipe image;
+    for (size_t i = 0; i < size_t(recipe.width) * recipe.height; ++i) image.pixels.insert(image.pixels.end(), {b, g, r, a});
     return image;
 }
 
-std::vector<uint8_t> WritePan(const PanSpec& spec) {
-    std::vector<uint8_t> out(68 + 4 * spec.parts.size(), 0);
+std::vector<uint8_t> WritePan(const PanRecipe& recipe) {
+    std::vector<uint8_t> out(68 + 4 * recipe.parts.size(), 0);
     out[0] = 'A', out[1] = 'P';
-    Put16(out, 8, spec.width);
-    Put16(out, 10, spec.height);
-    Put16(out, 22, uint16_t(spec.originX));
-    Put16(out, 24, uint16_t(spec.originY));
-    Put16(out, 66, uint16_t(spec.parts.size()));
-    for (size_t p = 0; p < spec.parts.size(); ++p) {
-        const PanPartSpec& part = spec.parts[p];
+    Put16(out, 8, recipe.width);
+    Put16(out, 10, recipe.height);
+    Put16(out, 22, uint16_t(recipe.originX));
+    Put16(out, 24, uint16_t(recipe.originY));
+    Put16(out, 66, uint16_t(recipe.parts.size()));
+    for (size_t p = 0; p < recipe.parts.size(); ++p) {
+        const PanPartRecipe& part = recipe.parts[p];
         const size_t at = out.size();
         Put32(out, 68 + 4 * p, uint32_t(at));
         out.resize(at + 32 + 24 * part.frames.size(), 0);
@@ -44,15 +44,15 @@ std::vector<uint8_t> WritePan(const PanSpec& spec) {
     }
     const size_t table = out.size();
     Put32(out, 4, uint32_t(table));
-    out.resize(table + 32 + 4 * spec.images.size(), 0);
-    Put16(out, table + 30, uint16_t(spec.images.size()));
-    for (size_t i = 0; i < spec.images.size(); ++i) {
-        const PanImageSpec& image = spec.images[i];
+    out.resize(table + 32 + 4 * recipe.images.size(), 0);
+    Put16(out, table + 30, uint16_t(recipe.images.size()));
+    for (size_t i = 0; i < recipe.images.size(); ++i) {
+        const PanImageRecipe& image = recipe.images[i];
         const size_t at = out.size();
         Put32(out, table + 32 + 4 * i, uint32_t(at - table));
         const std::vector<uint8_t> data = image.compressed ? LzssCompress(image.pixels) : image.pixels;
         out.resize(at + 32, 0);
-        Put16(out, at, image.rowBytes ? image.rowBytes : uint16_t(spec.width * 4));
+        Put16(out, at, image.rowBytes ? image.rowBytes : uint16_t(recipe.width * 4));
         Put32(out, at + 4, uint32_t(image.pixels.size()));
         Put32(out, at + 8, uint32_t(data.size()));
         out[at + 13] = image.compressed ? 1 : 0;

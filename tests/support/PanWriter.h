@@ -7,19 +7,19 @@
 
 namespace qen {
 
-struct PanFrameSpec {
+struct PanFrameRecipe {
     uint16_t image = 0;
     uint16_t longest = 1, shortest = 1;
     bool catchUpStop = false;
 };
 
-struct PanPartSpec {
+struct PanPartRecipe {
     uint8_t loops = 0;
     int16_t x = 0, y = 0;
-    std::vector<PanFrameSpec> frames;
+    std::vector<PanFrameRecipe> frames;
 };
 
-struct PanImageSpec {
+struct PanImageRecipe {
     // rowBytes x height bytes, pixels blue, green, red, alpha.
     std::vector<uint8_t> pixels;
     uint16_t rowBytes = 0;  // 0: width x 4
@@ -27,16 +27,16 @@ struct PanImageSpec {
     bool opaque = false;
 };
 
-struct PanSpec {
+struct PanRecipe {
     uint16_t width = 0, height = 0;
     int16_t originX = 0, originY = 0;
-    std::vector<PanPartSpec> parts;
-    std::vector<PanImageSpec> images;
+    std::vector<PanPartRecipe> parts;
+    std::vector<PanImageRecipe> images;
 };
 
-// A filled image of the spec's size: every pixel (b, g, r, a).
-PanImageSpec SolidPanImage(const PanSpec& spec, uint8_t b, uint8_t g, uint8_t r, uint8_t a);
+// A filled image of the recipe's size: every pixel (b, g, r, a).
+PanImageRecipe SolidPanImage(const PanRecipe& recipe, uint8_t b, uint8_t g, uint8_t r, uint8_t a);
 
-std::vector<uint8_t> WritePan(const PanSpec& spec);
+std::vector<uint8_t> WritePan(const PanRecipe& recipe);
 
 }  // namespace qen

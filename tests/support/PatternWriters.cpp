@@ -7,24 +7,24 @@
 
 namespace qen::test {
 
-std::vector<uint8_t> WriteAfb(const AfbSpec& spec) {
+std::vector<uint8_t> WriteAfb(const AfbRecipe& recipe) {
     std::vector<uint8_t> out(288, 0);
     out[0] = 'a';
     out[1] = 'f';
-    out[2] = spec.version;
-    out[5] = uint8_t(int(spec.frames.size()) + spec.frameCountDelta);
-    out[7] = spec.parameter;
-    WriteBE16(&out[8], spec.width);
-    WriteBE16(&out[10], spec.height);
+    out[2] = recipe.version;
+    out[5] = uint8_t(int(recipe.frames.size()) + recipe.frameCountDelta);
+    out[7] = recipe.parameter;
+    WriteBE16(&out[8], recipe.width);
+    WriteBE16(&out[10], recipe.height);
     for (size_t i = 0; i < 240; ++i)
-        out[48 + i] = i < spec.order.size() ? spec.order[i] : uint8_t(i < spec.frames.size() ? i : 0);
-    for (const auto& f : spec.frames) out.insert(out.end(), f.begin(), f.end());
-    WriteBE32(&out[12], uint32_t(int64_t(out.size()) + spec.totalSizeDelta));
+        out[48 + i] = i < recipe.order.size() ? recipe.order[i] : uint8_t(i < recipe.frames.size() ? i : 0);
+    for (const auto& f : recipe.frames) out.insert(out.end(), f.begin(), f.end());
+    WriteBE32(&out[12], uint32_t(int64_t(out.size()) + recipe.totalSizeDelta));
     return out;
 }
 
-AfbSpec SweepAfb(uint16_t width, uint16_t height, int frames) {
-    AfbSpec s;
+AfbRecipe SweepAfb(uint16_t width, uint16_t height, int frames) {
+    AfbRecipe s;
     s.width = width;
     s.height = height;
     for (int f = 0; f < frames; ++f) {
@@ -37,17 +37,17 @@ AfbSpec SweepAfb(uint16_t width, uint16_t height, int frames) {
     return s;
 }
 
-std::vector<uint8_t> WritePdat(const PdatSpec& spec, bool bigEndianCount) {
+std::vector<uint8_t> WritePdat(const PdatRecipe& recipe, bool bigEndianCount) {
     std::vector<uint8_t> out(80, 0);
     out[0] = 1;
-    out[1] = spec.mode;
-    std::copy_n(spec.identifier.begin(), std::min<size_t>(spec.identifier.size(), 31), out.begin() + 44);
-    out[76] = spec.rows;
-    out[77] = spec.bytesPerRow;
-    const uint16_t count = uint16_t(spec.frameCountOverride >= 0 ? spec.frameCountOverride : int(spec.frames.size()));
+    out[1] = recipe.mode;
+    std::copy_n(recipe.identifier.begin(), std::min<size_t>(recipe.identifier.size(), 31), out.begin() + 44);
+    out[76] = recipe.rows;
+    out[77] = recipe.bytesPerRow;
+    const uint16_t count = uint16_t(recipe.frameCountOverride >= 0 ? recipe.frameCountOverride : int(recipe.frames.size()));
     if (bigEndianCount) WriteBE16(&out[78], count);
     else WriteLE16(&out[78], count);
-    for (const auto& f : spec.frames) out.insert(out.end(), f.begin(), f.end());
+    for (const auto& f : recipe.frames) out.insert(out.end(), f.begin(), f.end());
     return out;
 }
 

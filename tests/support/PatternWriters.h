@@ -8,7 +8,7 @@
 
 namespace qen::test {
 
-struct AfbSpec {
+struct AfbRecipe {
     uint16_t width = 0;   // cells: half the stage
     uint16_t height = 0;
     std::vector<std::vector<uint8_t>> frames;  // width x height bytes each
@@ -18,14 +18,14 @@ struct AfbSpec {
     int frameCountDelta = 0;    // the count written is frames + this
     int64_t totalSizeDelta = 0; // the size field written is the real size + this
 };
-std::vector<uint8_t> WriteAfb(const AfbSpec& spec);
+std::vector<uint8_t> WriteAfb(const AfbRecipe& recipe);
 
 // A pattern whose weights rise from the left edge (0) to the right (255)
 // over frames, one frame at a time: frame f is weight 255 where
 // x <= (f + 1) * width / frames.
-AfbSpec SweepAfb(uint16_t width, uint16_t height, int frames);
+AfbRecipe SweepAfb(uint16_t width, uint16_t height, int frames);
 
-struct PdatSpec {
+struct PdatRecipe {
     uint8_t mode = 0;  // 0 1-bit, 1 weights
     uint8_t rows = 0;
     uint8_t bytesPerRow = 0;
@@ -34,7 +34,7 @@ struct PdatSpec {
     int frameCountOverride = -1;  // written instead of frames.size() when >= 0
 };
 // bigEndianCount: the archive's form.
-std::vector<uint8_t> WritePdat(const PdatSpec& spec, bool bigEndianCount = false);
+std::vector<uint8_t> WritePdat(const PdatRecipe& recipe, bool bigEndianCount = false);
 
 std::vector<uint8_t> WriteDissNames(const std::vector<std::string>& names);
 

@@ -4,7 +4,7 @@
 
 namespace qen::test {
 
-std::vector<uint8_t> WriteSlp(const SlpSpec& s) {
+std::vector<uint8_t> WriteSlp(const SlpRecipe& s) {
     std::vector<uint8_t> out(128, 0);
     out[0] = 's', out[1] = 'c', out[2] = 'd', out[3] = s.version;
     out[4] = s.direction;
@@ -34,8 +34,8 @@ std::vector<uint8_t> WriteSlp(const SlpSpec& s) {
     return out;
 }
 
-SlpSpec StripeSlp(uint16_t width, uint16_t height, uint16_t step, int count) {
-    SlpSpec s;
+SlpRecipe StripeSlp(uint16_t width, uint16_t height, uint16_t step, int count) {
+    SlpRecipe s;
     s.pictureWidth = s.rowLength = width;
     s.pictureHeight = s.rows = height;
     s.windowWidth = uint16_t(width / 4);

@@ -6,7 +6,7 @@
 
 namespace qen::test {
 
-struct SlpSpec {
+struct SlpRecipe {
     uint8_t direction = 0;
     uint8_t version = 0;
     uint8_t depth = 8;
@@ -23,11 +23,11 @@ struct SlpSpec {
     int64_t bodySizeDelta = 0;  // the body-size field is the body's size + this
     int paletteCountDelta = 0;  // the count written is the palette's size + this
 };
-std::vector<uint8_t> WriteSlp(const SlpSpec& spec);
+std::vector<uint8_t> WriteSlp(const SlpRecipe& recipe);
 
 // A picture of width x height whose index at (x, y) is (x + y) mod count,
 // with count grey palette entries; the window is the whole height and a
 // quarter of the width.
-SlpSpec StripeSlp(uint16_t width, uint16_t height, uint16_t step, int count);
+SlpRecipe StripeSlp(uint16_t width, uint16_t height, uint16_t step, int count);
 
 }  // namespace qen::test

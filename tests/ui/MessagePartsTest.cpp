@@ -1,6 +1,6 @@
 // The message window's framed pictures and plates: frame selection, hover,
 // the button area, the system buttons, the name plate's speaker line and face
-// spec, and the layer drawn by exact pixels on a small window.
+// recipe, and the layer drawn by exact pixels on a small window.
 #include <gtest/gtest.h>
 
 #include "graphics/BlendKernels.h"
@@ -128,7 +128,7 @@ TEST(NamePlate, SpeakerLinesSplitAtTheLastSeparator) {
     struct Case {
         const char* line;  // UTF-8
         const char* name;
-        const char* faceSpec;
+        const char* faceTag;
     };
     const Case cases[] = {
         {"ミナ", "ミナ", ""},
@@ -143,14 +143,14 @@ TEST(NamePlate, SpeakerLinesSplitAtTheLastSeparator) {
         std::string name;
         EXPECT_TRUE(f.SetNamePlate(Sjis(c.line), false, &name)) << c.line;
         EXPECT_EQ(name, Sjis(c.name)) << c.line;
-        EXPECT_EQ(f.namePlate.faceSpec, Sjis(c.faceSpec)) << c.line;
+        EXPECT_EQ(f.namePlate.faceTag, Sjis(c.faceTag)) << c.line;
     }
-    // A face spec is cut to 63 bytes, never through a two-byte character.
+    // A face tag is cut to 63 bytes, never through a two-byte character.
     f.SetNamePlate("x|" + std::string(62, 'a') + Sjis("亜"), false, nullptr);
-    EXPECT_EQ(f.namePlate.faceSpec, std::string(62, 'a'));
+    EXPECT_EQ(f.namePlate.faceTag, std::string(62, 'a'));
 }
 
-TEST(NamePlate, FaceSpecsPickReservedFaceplates) {
+TEST(NamePlate, FaceTagsPickReservedFaceplates) {
     UiRig u;
     TForm1& f = u.StartLaidOut();
     Strip strip(3, true);
@@ -164,7 +164,7 @@ TEST(NamePlate, FaceSpecsPickReservedFaceplates) {
     f.faceplateFile = {0, 0, 0, 2};
     f.faceplateName = "face";
     struct Case {
-        const char* spec;  // UTF-8, after the separator
+        const char* recipe;  // UTF-8, after the separator
         int32_t frame;
     };
     const Case cases[] = {
@@ -177,8 +177,8 @@ TEST(NamePlate, FaceSpecsPickReservedFaceplates) {
         {"@ 2 , 0 ", 0},    // anything between the numbers is skipped
     };
     for (const Case& c : cases) {
-        f.SetNamePlate(Sjis(std::string("ミナ|") + c.spec), false, nullptr);
-        EXPECT_EQ(face.currentFrame, c.frame) << c.spec;
+        f.SetNamePlate(Sjis(std::string("ミナ|") + c.recipe), false, nullptr);
+        EXPECT_EQ(face.currentFrame, c.frame) << c.recipe;
     }
     face = ButtonRecord{};
 }

@@ -197,19 +197,19 @@ bool WritePatterns(const fs::path& top, const ConfigBlock& config, std::string& 
         return false;
     }
     constexpr int kFrames = 12, kSoftEdge = 48;
-    test::AfbSpec spec;
-    spec.width = uint16_t(config.stageWidth / 2);
-    spec.height = uint16_t(config.stageHeight / 2);
-    const int reach = spec.width + spec.height + kSoftEdge;
+    test::AfbRecipe recipe;
+    recipe.width = uint16_t(config.stageWidth / 2);
+    recipe.height = uint16_t(config.stageHeight / 2);
+    const int reach = recipe.width + recipe.height + kSoftEdge;
     for (int f = 0; f < kFrames; ++f) {
-        std::vector<uint8_t> frame(size_t(spec.width) * spec.height);
+        std::vector<uint8_t> frame(size_t(recipe.width) * recipe.height);
         const int front = (f + 1) * reach / kFrames;
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
-                frame[size_t(y) * spec.width + size_t(x)] = uint8_t(std::clamp((front - x - y) * 255 / kSoftEdge, 0, 255));
-        spec.frames.push_back(std::move(frame));
+        for (int y = 0; y < recipe.height; ++y)
+            for (int x = 0; x < recipe.width; ++x)
+                frame[size_t(y) * recipe.width + size_t(x)] = uint8_t(std::clamp((front - x - y) * 255 / kSoftEdge, 0, 255));
+        recipe.frames.push_back(std::move(frame));
     }
-    return Write(*folder / "diagonal.afb", test::WriteAfb(spec), error);
+    return Write(*folder / "diagonal.afb", test::WriteAfb(recipe), error);
 }
 
 // The archive's copy of the built-in dissolve patterns (frame counts
@@ -235,13 +235,13 @@ bool WriteAnimations(const fs::path& top, const ConfigBlock& config, std::string
         return false;
     }
     constexpr int kSize = 96, kFrames = 6;
-    PanSpec spec;
-    spec.width = kSize, spec.height = kSize;
-    spec.originX = 352, spec.originY = 252;
-    PanPartSpec part;
+    PanRecipe recipe;
+    recipe.width = kSize, recipe.height = kSize;
+    recipe.originX = 352, recipe.originY = 252;
+    PanPartRecipe part;
     for (int f = 0; f < kFrames; ++f) {
         part.frames.push_back({uint16_t(f), 3, 2, false});
-        PanImageSpec image;
+        PanImageRecipe image;
         image.compressed = true;
         const int radius = 22 + 6 * (f < kFrames / 2 ? f : kFrames - 1 - f);
         for (int y = 0; y < kSize; ++y)
@@ -252,10 +252,10 @@ bool WriteAnimations(const fs::path& top, const ConfigBlock& config, std::string
                 image.pixels.insert(image.pixels.end(), {uint8_t(shade / 3), uint8_t(shade * 3 / 4), uint8_t(shade),
                                                          uint8_t(inside ? 255 : 0)});
             }
-        spec.images.push_back(std::move(image));
+        recipe.images.push_back(std::move(image));
     }
-    spec.parts.push_back(std::move(part));
-    return Write(*folder / "glow.PAN", WritePan(spec), error);
+    recipe.parts.push_back(std::move(part));
+    return Write(*folder / "glow.PAN", WritePan(recipe), error);
 }
 
 bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error) {
