@@ -6,6 +6,7 @@
 // and recorded together with every beep.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,14 @@ public:
     std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return std::exchange(toolEdits_, {}); }
     const std::optional<ToolWindowContent>& ToolWindow() const { return toolWindow_; }
     void InjectToolWindowEdit(ToolWindowEdit edit) { toolEdits_.push_back(std::move(edit)); }
+
+    // The folder choice: each queued answer acts on the chooser in turn (it
+    // may move, accept or cancel) until the choice is made; with no answer
+    // left the choice is cancelled. Every choice offered is recorded.
+    void ChooseFolder(FolderChooser& chooser) override;
+    void QueueFolderAnswer(std::function<void(FolderChooser&)> answer) { folderAnswers_.push_back(std::move(answer)); }
+    // The choices offered: caption and first folder of each.
+    const std::vector<std::pair<std::string, std::string>>& FolderChoices() const { return folderChoices_; }
 
     std::string_view Name() const override { return "headless"; }
     bool OpenWindow(int32_t width, int32_t height) override;
@@ -94,6 +103,8 @@ private:
     HeadlessMessageDlg dialogs_;
     std::optional<ToolWindowContent> toolWindow_;
     std::vector<ToolWindowEdit> toolEdits_;
+    std::deque<std::function<void(FolderChooser&)>> folderAnswers_;
+    std::vector<std::pair<std::string, std::string>> folderChoices_;
 };
 
 // Input a test injects: the events a person's action makes.

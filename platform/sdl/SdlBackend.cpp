@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/TBitmap.h"
 #include "platform/sdl/SdlMessageDlg.h"
+#include "platform/sdl/SdlFolderDialog.h"
 #include "platform/sdl/SdlToolWindow.h"
 
 namespace qen {
@@ -117,6 +118,7 @@ public:
 
     void ShowToolWindow(const ToolWindowContent* content) override { toolWindow_->Show(content); }
     std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return toolWindow_->TakeEdits(); }
+    void ChooseFolder(FolderChooser& chooser) override { RunSdlFolderDialog(chooser, window_); }
 
     void WaitForInput(uint32_t timeoutMs) override { SDL_WaitEventTimeout(nullptr, int(timeoutMs)); }
 

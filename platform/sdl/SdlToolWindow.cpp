@@ -21,6 +21,16 @@ constexpr const char* kJapaneseFonts[] = {
 
 }  // namespace
 
+void AddJapaneseFont(ImGuiIO& io) {
+    for (const char* path : kJapaneseFonts) {
+        if (FILE* f = std::fopen(path, "rb")) {
+            std::fclose(f);
+            io.Fonts->AddFontFromFileTTF(path, 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese());
+            return;
+        }
+    }
+}
+
 SdlToolWindow::~SdlToolWindow() {
     if (context_) {
         ImGui::SetCurrentContext(context_);
@@ -46,13 +56,7 @@ bool SdlToolWindow::Open() {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    for (const char* path : kJapaneseFonts) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            io.Fonts->AddFontFromFileTTF(path, 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese());
-            break;
-        }
-    }
+    AddJapaneseFont(io);
     ImGui_ImplSDL2_InitForSDLRenderer(window_);
     ImGui_ImplSDLRenderer_Init(renderer_);
     ImGui::SetCurrentContext(previous);

@@ -9,8 +9,13 @@
 #include "platform/ToolWindow.h"
 
 struct ImGuiContext;
+struct ImGuiIO;
 
 namespace qen {
+
+// Adds the first installed font with the Japanese characters to an ImGui
+// context's fonts (nothing when none is installed).
+void AddJapaneseFont(ImGuiIO& io);
 
 class SdlToolWindow {
 public:
