@@ -378,9 +378,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Fifteen scripts, four ".lag", six ".bmp" (four with their masks), the
+    // Sixteen scripts, four ".lag", eight ".bmp" (four with their masks), the
     // dissolve list, an alpha fade pattern, three sounds and a part animation.
-    EXPECT_EQ(entries, 35u);
+    EXPECT_EQ(entries, 38u);
 }
 
 // A fault in a source file stops the build with the file and line.
