@@ -174,10 +174,10 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
+    // GameInit, DemoSound, DemoTitle, DemoSaves, DemoTransitions, DemoEffects,
     // DemoAnimation, DemoShapes, DemoChoice, DemoMessages, DemoTyping, the four
     // menu scripts and the body script
-    EXPECT_EQ(scripts, 15u);
+    EXPECT_EQ(scripts, 16u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
