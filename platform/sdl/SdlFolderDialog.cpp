@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/QuitSignals.h"
 #include "platform/sdl/SdlToolWindow.h"
 
 namespace qen {
@@ -112,6 +113,8 @@ void RunSdlFolderDialog(FolderChooser& chooser, SDL_Window* owner) {
                 else ImGui_ImplSDL2_ProcessEvent(&ev);
             } while (SDL_PollEvent(&ev));
         }
+        // A quit signal ends the choice too; the message loop takes it after.
+        if (QuitSignalReceived()) chooser.Cancel();
         if (quit) {
             chooser.Cancel();
             SDL_Event again{};
