@@ -395,6 +395,10 @@ public:
     bool AnimationActive() override;
     void TickAnimation() override;
     void DrawAnimation(TBitmap& target, const TRect& rect) override;
+    // The movie over the screen, its end notice and its player (media/).
+    void DrawMovie(TBitmap& screen, const TRect& clip, int32_t dx, int32_t dy) override;
+    void MediaPlayer1Notify();
+    void SetUpMoviePlayer();
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,

@@ -146,10 +146,24 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     EXPECT_TRUE(rig.form->sound.animations.player.slots[0].running);
     EXPECT_EQ(rig.backend().PixelAt(400, 300), 0xFFBF55u);  // the orb's centre
+    // "DemoMovie": the click lets the orb go and the movie plays in the middle
+    // of the stage (headless, the null movie of two seconds in its panel);
+    // its end goes on to the shapes.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(500));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitMovieEnd);
+    ASSERT_TRUE(rig.form->sound.movies.Shown());
+    EXPECT_EQ(rig.form->sound.movies.DisplayRect(), Rect(240, 180, 560, 420));
+    const uint32_t panel = rig.form->script.movieBackdropColour;
+    EXPECT_EQ(rig.backend().PixelAt(400, 300), (panel & 0xFF) << 16 | (panel & 0xFF00) | (panel >> 16 & 0xFF));
     // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
-    // wave, each ending on its picture and waiting for a click.
+    // wave, each ending on its picture and waiting for a click (the first
+    // comes after the movie by itself).
+    bool afterMovie = true;
     for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
-        rig.backend().Inject(headless::Click(300, 300));
+        if (!afterMovie) rig.backend().Inject(headless::Click(300, 300));
+        afterMovie = false;
         EXPECT_FALSE(rig.Run(3 * kTransitionMs));
         ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
         EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
