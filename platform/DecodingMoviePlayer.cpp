@@ -72,7 +72,11 @@ std::string ErrorText(int code) {
 
 class DecodingMoviePlayer final : public MoviePlayer {
 public:
-    explicit DecodingMoviePlayer(IDirectSound* sound) : sound_(sound) {}
+    explicit DecodingMoviePlayer(IDirectSound* sound) : sound_(sound) {
+        // A damaged movie is reported through the engine's error box; the
+        // libraries' running notes about it would only clutter the console.
+        av_log_set_level(AV_LOG_ERROR);
+    }
     ~DecodingMoviePlayer() override { Close(); }
 
     MovieOpenResult Open(const MovieSource& source, std::string& error) override;

@@ -22,6 +22,7 @@
 #include "tests/support/MovieWriter.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/ScriptAssembler.h"
+#include "tests/media/SoundRig.h"
 #include "tests/support/TempFolder.h"
 
 namespace qen {
@@ -327,6 +328,36 @@ TEST(DecodingMovie, PicturesFollowTheClockAndReachTheScreen) {
     EXPECT_GE(r.presents.size(), 5u);
     // Outside the movie's rectangle nothing is drawn.
     EXPECT_EQ(screen.ScanLine(2)[2 * 4], 0xFF);
+}
+
+// The movie's tone reaches the mixer while its pictures play, in step with
+// the clock, and stops with the pause.
+TEST(DecodingMovie, TheSoundPlaysThroughTheMixer) {
+    test::SoundRig sound;
+    ScopedManualClock clock{1000};
+    test::TempFolder dir;
+    MovieRecipe recipe = SmallMovie(20, 1000);
+    ASSERT_TRUE(WriteMovie(dir / "m.avi", recipe));
+    auto player = MakeDecodingMoviePlayer(sound.Device());
+    std::string why;
+    ASSERT_EQ(player->Open({dir / "m.avi", 0, 0}, why), MovieOpenResult::kOpened) << why;
+    player->Play();
+    auto loudness = [&](uint32_t ms) {
+        int64_t peak = 0;
+        for (uint32_t t = 0; t < ms; t += 10) {
+            Clock::Advance(10);
+            player->Advance();
+            sound.sink->Render(441);
+            for (int16_t v : sound.sink->TakeRecording()) peak = std::max<int64_t>(peak, std::abs(int(v)));
+        }
+        return peak;
+    };
+    EXPECT_GT(loudness(1000), 4000) << "the tone is heard";
+    player->Pause();
+    loudness(100);  // what was written ahead plays out, then silence
+    EXPECT_EQ(loudness(500), 0) << "paused, the movie is silent";
+    player->Play();
+    EXPECT_GT(loudness(500), 4000);
 }
 
 TEST(DecodingMovie, AnArchiveEntryIsReadOnlyInsideItsWindow) {
