@@ -19,8 +19,6 @@ void TForm1::DrawMovie(TBitmap& screen, const TRect& clip, int32_t dx, int32_t d
     sound.movies.Draw(screen, clip, dx, dy);
 }
 
-void TForm1::MediaPlayer1Notify() { sound.movies.MediaPlayer1Notify(script); }
-
 void TForm1::SetUpMoviePlayer() {
     MoviePlayback& m = sound.movies;
     m.dataFolder = dataFolder;

@@ -395,9 +395,8 @@ public:
     bool AnimationActive() override;
     void TickAnimation() override;
     void DrawAnimation(TBitmap& target, const TRect& rect) override;
-    // The movie over the screen, its end notice and its player (media/).
+    // The movie over the screen and the player it plays on (media/).
     void DrawMovie(TBitmap& screen, const TRect& clip, int32_t dx, int32_t dy) override;
-    void MediaPlayer1Notify();
     void SetUpMoviePlayer();
 
     // ---------------------------------------------------------------------
