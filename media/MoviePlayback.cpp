@@ -115,6 +115,10 @@ CommandResult MoviePlayback::CmdMovieOpen(QENScript& script, const CommandRecord
     loopCount = loops;
     if (!player_) player_ = makePlayer();
     std::string why;
+    if (!player_) {
+        Fail(script, kMovieOpenFailed, element + ": no movie player");
+        return 3;
+    }
     switch (player_->Open(source, why)) {
     case MovieOpenResult::kOpened: break;
     case MovieOpenResult::kUnreadable: Fail(script, kMovieReadFailed, element + ": " + why); return 3;

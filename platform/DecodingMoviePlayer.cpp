@@ -39,6 +39,9 @@ constexpr uint32_t kSoundLeadBytes = kSoundRate / 4 * 4;  // keep a quarter seco
 // whose sound lags further than this behind its pictures plays it late.
 constexpr size_t kMaxQueuedPackets = 512;
 constexpr int64_t kMaxPictureGapMs = 10000;
+// Decoded sound waiting for the buffer, in samples: eight seconds. A movie
+// whose sound runs that far ahead of its pictures loses the excess.
+constexpr size_t kMaxPendingSamples = size_t(kSoundRate) * 2 * 8;
 
 int ReadWindow(void* opaque, uint8_t* buffer, int size) {
     auto* window = static_cast<MovieByteWindow*>(opaque);
@@ -360,7 +363,7 @@ void DecodingMoviePlayer::DecodeSoundPacket(AVPacket* packet) {
     if (!audio_ || avcodec_send_packet(audio_, packet) < 0) return;
     while (avcodec_receive_frame(audio_, soundFrame_) == 0) {
         const int room = swr_get_out_samples(resampler_, soundFrame_->nb_samples);
-        if (room > 0) {
+        if (room > 0 && pendingSound_.size() - pendingStart_ < kMaxPendingSamples) {
             const size_t at = pendingSound_.size();
             pendingSound_.resize(at + size_t(room) * 2);
             uint8_t* out = reinterpret_cast<uint8_t*>(pendingSound_.data() + at);
