@@ -330,6 +330,26 @@ TEST(DecodingMovie, PicturesFollowTheClockAndReachTheScreen) {
     EXPECT_EQ(screen.ScanLine(2)[2 * 4], 0xFF);
 }
 
+// An ".MPG" on disk (an MPEG-1 program stream) plays through the same player.
+TEST(DecodingMovie, AnMpegProgramOnDiskPlays) {
+    MovieRig r(true);
+    MovieRecipe recipe = SmallMovie(10, 0);
+    recipe.framesPerSecond = 25, recipe.mpegProgram = true;
+    std::string why;
+    ASSERT_TRUE(WriteMovie(r.dir / "game/movies/op.MPG", recipe, &why)) << why;
+    NoteFileSystemChange();
+    r.rig.script->movieSubfolder = "movies\\";
+    ASSERT_EQ(r.Open("SYS:\\op"), 1);
+    EXPECT_EQ(r.movies.element, "movies\\op.MPG");
+    EXPECT_EQ(r.movies.Player()->FrameRateMilli(), 25000u);
+    r.Sub(1);
+    r.Beats(300);
+    EXPECT_TRUE(r.movies.IsMovieOpen());
+    r.Beats(300);
+    EXPECT_FALSE(r.movies.IsMovieOpen()) << "ten pictures at 25 a second";
+    EXPECT_TRUE(r.rig.Boxes().empty());
+}
+
 // The movie's tone reaches the mixer while its pictures play, in step with
 // the clock, and stops with the pause.
 TEST(DecodingMovie, TheSoundPlaysThroughTheMixer) {

@@ -82,11 +82,12 @@ bool Fail(std::string* error, const char* why) {
 
 bool WriteMovie(const std::string& path, const MovieRecipe& recipe, std::string* error) {
     Encoder e;
-    if (avformat_alloc_output_context2(&e.out, nullptr, "avi", path.c_str()) < 0) return Fail(error, "no AVI muxer");
+    const char* container = recipe.mpegProgram ? "mpeg" : "avi";
+    if (avformat_alloc_output_context2(&e.out, nullptr, container, path.c_str()) < 0) return Fail(error, "no muxer");
     // No version strings in the file: the same recipe gives the same bytes.
     e.out->flags |= AVFMT_FLAG_BITEXACT;
-    const AVCodec* mpeg4 = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!mpeg4) return Fail(error, "no MPEG-4 encoder");
+    const AVCodec* mpeg4 = avcodec_find_encoder(recipe.mpegProgram ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG4);
+    if (!mpeg4) return Fail(error, "no picture encoder");
     e.video = avcodec_alloc_context3(mpeg4);
     e.videoStream = avformat_new_stream(e.out, nullptr);
     if (!e.video || !e.videoStream) return Fail(error, "out of memory");
@@ -103,7 +104,7 @@ bool WriteMovie(const std::string& path, const MovieRecipe& recipe, std::string*
     avcodec_parameters_from_context(e.videoStream->codecpar, e.video);
     e.videoStream->time_base = e.video->time_base;
 
-    if (recipe.toneHz > 0) {
+    if (recipe.toneHz > 0 && !recipe.mpegProgram) {
         const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         e.audio = pcm ? avcodec_alloc_context3(pcm) : nullptr;
         e.audioStream = avformat_new_stream(e.out, nullptr);

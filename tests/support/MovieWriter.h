@@ -1,8 +1,8 @@
 #pragma once
 // Writes small movies for tests, benchmarks and the demo: synthesised
 // pictures (a gradient with a bright square crossing it) and a sine tone,
-// encoded as an AVI file (MPEG-4 part 2 pictures, 16-bit PCM sound) through
-// the codec libraries.
+// encoded as an AVI file (MPEG-4 part 2 pictures, 16-bit PCM sound), or as
+// an MPEG-1 program stream without sound, through the codec libraries.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ struct MovieRecipe {
     int frames = 10;
     int toneHz = 440;        // 0: no sound stream
     int soundRate = 22050;   // mono
+    bool mpegProgram = false;  // MPEG-1 pictures only (rates 24, 25, 30...)
 };
 
 // False with a reason when the movie cannot be written.
