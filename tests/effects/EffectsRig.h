@@ -129,6 +129,29 @@ protected:
         return out;
     }
 
+    // An opaque OpeGraph picture of width x height for the next update (it
+    // stands centred on the screen).
+    void LoadOpeGraph(int32_t width, int32_t height) {
+        stage.OpeGraphBitmap->SetSize(width, height);
+        for (int32_t y = 0; y < height; ++y) std::memset(stage.OpeGraphBitmap->ScanLine(y), 0xFF, size_t(width));
+        effects.SetOpeGraphPending();
+    }
+    // Overlay 2 alone, opaque over dest; overlay 1 empty.
+    void OpaqueOverlay2(const TRect& dest) {
+        stage.OverlayImage2->SetSize(dest.Width(), dest.Height());
+        stage.OverlayMaskImage2->SetSize(dest.Width(), dest.Height());
+        for (int32_t y = 0; y < dest.Height(); ++y)
+            std::memset(stage.OverlayMaskImage2->ScanLine(y), 0xFF, size_t(dest.Width()));
+        stage.Overlay2SourceRect = Rect(0, 0, dest.Width(), dest.Height());
+        stage.Overlay2DestRect = dest;
+        stage.Overlay1SourceRect = stage.Overlay1DestRect = Rect(0, 0, 0, 0);
+    }
+    // The background picture coded with the tag, over the whole screen.
+    void CodedBackground(uint8_t tag) {
+        stage.BackSourceRect = stage.BackDestRect = Screen();
+        FillCoded(*stage.BackImage, tag);
+    }
+
     ScopedManualClock clock{1000};
     QENScript script;
     StageSurfaces stage;

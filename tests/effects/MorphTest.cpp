@@ -164,17 +164,6 @@ protected:
         effects.skipAtFrame = -1;
         return call;
     }
-    // The OpeGraph picture: 8 x 12, opaque, centred on the 16 x 12 screen
-    // (columns 4 to 11).
-    void LoadOpeGraph() {
-        stage.OpeGraphBitmap->SetSize(8, 12);
-        for (int32_t y = 0; y < 12; ++y) std::memset(stage.OpeGraphBitmap->ScanLine(y), 0xFF, 8);
-        effects.SetOpeGraphPending();
-    }
-    void SolidBackground() {
-        stage.BackSourceRect = stage.BackDestRect = Screen();
-        test::FillCoded(*stage.BackImage, kBackTag);
-    }
     // Op 65 as the script hands it over: length, code, sub, then bytes 3 on.
     static std::vector<uint8_t> Record(uint8_t sub, std::vector<uint8_t> rest) {
         std::vector<uint8_t> r = {0, 65, sub};
@@ -257,9 +246,9 @@ TEST_F(MorphRig, GoldenFrames) {
 TEST_F(MorphRig, OpeGraphMasksBothPicturesOverTheBackground) {
     // Inside the OpeGraph picture the morph runs and ends on the new
     // picture; outside it the background shows from the first frame.
-    SolidBackground();
+    CodedBackground(kBackTag);
     TransitionCall call = Call(15, 1, 100);
-    LoadOpeGraph();
+    LoadOpeGraph(8, 12);  // columns 4 to 11 of the 16 x 12 screen
     effects.checksums = false;
     std::vector<std::pair<uint32_t, uint32_t>> seen;  // (inside, outside) per frame
     effects.onFrame = [&] { seen.emplace_back(test::Pixel(*stage.BaseStage, 6, 5), test::Pixel(*stage.BaseStage, 1, 5)); };
@@ -273,13 +262,8 @@ TEST_F(MorphRig, OpeGraphMasksBothPicturesOverTheBackground) {
 
 TEST_F(MorphRig, OverlayOnlyTypeShowsTheNewPictureThroughTheOverlays) {
     // Overlay 2's mask covers columns 8 to 15; no OpeGraph picture.
-    SolidBackground();
-    stage.OverlayImage2->SetSize(8, 12);
-    stage.OverlayMaskImage2->SetSize(8, 12);
-    for (int32_t y = 0; y < 12; ++y) std::memset(stage.OverlayMaskImage2->ScanLine(y), 0xFF, 8);
-    stage.Overlay2SourceRect = Rect(0, 0, 8, 12);
-    stage.Overlay2DestRect = Bounds(8, 0, 8, 12);
-    stage.Overlay1SourceRect = stage.Overlay1DestRect = Rect(0, 0, 0, 0);
+    CodedBackground(kBackTag);
+    OpaqueOverlay2(Bounds(8, 0, 8, 12));
     TransitionCall call = Call(16, 1, 100);
     effects.checksums = false;
     std::vector<std::pair<uint32_t, uint32_t>> seen;  // (inside, outside) per frame
