@@ -249,11 +249,8 @@ TEST_F(MorphRig, OpeGraphMasksBothPicturesOverTheBackground) {
     CodedBackground(kBackTag);
     TransitionCall call = Call(15, 1, 100);
     LoadOpeGraph(8, 12);  // columns 4 to 11 of the 16 x 12 screen
-    effects.checksums = false;
-    std::vector<std::pair<uint32_t, uint32_t>> seen;  // (inside, outside) per frame
-    effects.onFrame = [&] { seen.emplace_back(test::Pixel(*stage.BaseStage, 6, 5), test::Pixel(*stage.BaseStage, 1, 5)); };
+    const auto& seen = WatchPixels({6, 5}, {1, 5});  // (inside, outside) per frame
     ASSERT_TRUE(effects.MorphTransition(call));
-    effects.onFrame = nullptr;
     ASSERT_EQ(seen.size(), 11u);
     for (size_t k = 0; k < 10; ++k) EXPECT_EQ(seen[k].second, test::Coded(1, 5, kBackTag)) << k;
     EXPECT_NE(seen[0].first, test::Coded(6, 5, kBackTag));  // the old picture inside
@@ -265,17 +262,12 @@ TEST_F(MorphRig, OverlayOnlyTypeShowsTheNewPictureThroughTheOverlays) {
     CodedBackground(kBackTag);
     OpaqueOverlay2(Bounds(8, 0, 8, 12));
     TransitionCall call = Call(16, 1, 100);
-    effects.checksums = false;
-    std::vector<std::pair<uint32_t, uint32_t>> seen;  // (inside, outside) per frame
-    effects.onFrame = [&] { seen.emplace_back(test::Pixel(*stage.BaseStage, 10, 5), test::Pixel(*stage.BaseStage, 3, 5)); };
+    const auto& seen = WatchPixels({10, 5}, {3, 5});
     ASSERT_TRUE(effects.MorphTransition(call));
-    effects.onFrame = nullptr;
     ASSERT_EQ(seen.size(), 11u);
     for (size_t k = 0; k < 10; ++k) EXPECT_EQ(seen[k].second, test::Coded(3, 5, kBackTag)) << k;
-    // p = 256: the new picture, not the background (the merged mask may be
-    // 254 rather than 255, so within one step).
-    const uint32_t want = test::Coded(10, 5, kNewTag), got = seen[9].first;
-    for (int k = 0; k < 24; k += 8) EXPECT_NEAR(int(got >> k & 0xFF), int(want >> k & 0xFF), 1) << k;
+    // p = 256: the new picture, not the background.
+    EXPECT_TRUE(test::NearColour(seen[9].first, test::Coded(10, 5, kNewTag)));
 }
 
 TEST_F(MorphRig, SetFramesByPresetAndExplicitly) {

@@ -108,11 +108,7 @@ TEST_F(MosaicRig, OpeGraphPictureMasksTheFramesOfTheOtherTypes) {
         TransitionCall call = Call(c.type, 12);
         test::FillCoded(*stage.BaseStage, kOldTag);
         LoadOpeGraph(8, 12);
-        effects.checksums = false;
-        std::vector<std::pair<uint32_t, uint32_t>> seen;  // (inside, outside)
-        effects.onFrame = [&] {
-            seen.emplace_back(test::Pixel(*stage.BaseStage, 6, 5), test::Pixel(*stage.BaseStage, 1, 5));
-        };
+        const auto& seen = WatchPixels({6, 5}, {1, 5});  // (inside, outside)
         ASSERT_TRUE(effects.MosaicTransition(call));
         effects.onFrame = nullptr;
         ASSERT_EQ(seen.size(), 14u);

@@ -2,9 +2,6 @@
 // and the new picture at the end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <vector>
-
 #include "tests/effects/EffectsRig.h"
 
 namespace qen {
@@ -84,26 +81,15 @@ TEST_F(WaveRig, MaskedRipplesLieOverTheBackground) {
         if (c.opeGraph) LoadOpeGraph(8, 12);
         else OpaqueOverlay2(Bounds(8, 0, 8, 12));
         TransitionCall call = Call(c.type, 1, 40);
-        effects.checksums = false;
-        std::vector<std::pair<uint32_t, uint32_t>> seen;
-        effects.onFrame = [&] {
-            seen.emplace_back(test::Pixel(*stage.BaseStage, c.in.x, c.in.y),
-                              test::Pixel(*stage.BaseStage, c.out.x, c.out.y));
-        };
+        const auto& seen = WatchPixels(c.in, c.out);
         ASSERT_TRUE(effects.WaveSwap(call));
         effects.onFrame = nullptr;
         effects.ClearOpeGraphPending();
         ASSERT_EQ(seen.size(), 82u) << c.what;
-        // The merged overlay mask may be 254 rather than 255: within a step.
-        auto near = [](uint32_t got, uint32_t want) {
-            for (int k = 0; k < 24; k += 8)
-                if (std::abs(int(got >> k & 0xFF) - int(want >> k & 0xFF)) > 1) return false;
-            return true;
-        };
-        EXPECT_TRUE(near(seen[0].first, test::Coded(c.in.x, c.in.y, kOldTag))) << c.what;
+        EXPECT_TRUE(test::NearColour(seen[0].first, test::Coded(c.in.x, c.in.y, kOldTag))) << c.what;
         EXPECT_EQ(seen[0].second, test::Coded(c.out.x, c.out.y, kBackTag)) << c.what;
         const uint32_t newInside = c.newInside ? test::Coded(c.in.x, c.in.y, kNewTag) : test::Coded(c.in.x, c.in.y, kBackTag);
-        EXPECT_TRUE(near(seen[80].first, newInside)) << c.what;
+        EXPECT_TRUE(test::NearColour(seen[80].first, newInside)) << c.what;
         EXPECT_EQ(seen[80].second, test::Coded(c.out.x, c.out.y, kBackTag)) << c.what;
         EXPECT_EQ(seen[81].second, test::Coded(c.out.x, c.out.y, kNewTag)) << c.what;
     }
