@@ -127,8 +127,8 @@ void TForm1::LayoutLogView() {
         FillClipped(back, Rect(t.Right, t.Top, t.Right + 2, t.Bottom), all, v.barColour);
     }
     if (LogPartsBitmap) LogPartsBitmap->Canvas()->Font = v.font;
-    const TFont font = v.font;
-    const LogTextFit fit = [font](std::string_view text, int32_t width) { return FitLogText(font, text, width); };
+    LogTextMeasure measure(v.font);
+    const LogTextFit fit = [&measure](std::string_view text, int32_t width) { return measure.Fit(text, width); };
     if (BackLogStore* store = LogStore()) v.lines.Build(*store, v.textRect.Width(), fit);
     else v.lines.Clear();
     if (v.lineHeight == 0) v.lineHeight = std::max(1, std::abs(v.font.Height));

@@ -22,6 +22,31 @@ size_t FitLogText(const TFont& font, std::string_view text, int32_t width) {
     return bytes;
 }
 
+LogTextMeasure::LogTextMeasure(const TFont& font) : font_(font), advances_(0x10000, -1) {}
+
+int32_t LogTextMeasure::Advance(std::string_view character, uint16_t code) {
+    int32_t& a = advances_[code];
+    if (a < 0) {
+        const std::vector<int32_t> w = CharacterWidths(font_, character);
+        a = w.empty() ? 0 : w.front();
+    }
+    return a;
+}
+
+size_t LogTextMeasure::Fit(std::string_view text, int32_t width) {
+    size_t bytes = 0;
+    int64_t used = 0;
+    while (bytes < text.size()) {
+        const size_t n = SjisCharacterSize(text, bytes);
+        const uint16_t code = n == 2 ? uint16_t(uint8_t(text[bytes]) << 8 | uint8_t(text[bytes + 1]))
+                                     : uint8_t(text[bytes]);
+        used += Advance(text.substr(bytes, n), code);
+        if (used > width) break;
+        bytes += n;
+    }
+    return bytes;
+}
+
 NewlineScan ScanToNewline(std::string_view text, size_t pos) {
     NewlineScan scan;
     size_t i = pos;

@@ -13,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TFont.h"
+
 namespace qen {
 
 class BackLogStore;
-struct TFont;
 
 inline constexpr uint16_t kLogLineNewline = 0x8000;
 inline constexpr uint16_t kLogLineLengthMask = 0x7FFF;
@@ -30,6 +31,20 @@ using LogTextFit = std::function<size_t(std::string_view text, int32_t width)>;
 // The bytes of whole characters of the Shift-JIS text that fit the width in
 // the font (0 when not even the first does).
 size_t FitLogText(const TFont& font, std::string_view text, int32_t width);
+
+// The same with each character's advance measured once: opening the view
+// measures the whole back log, in which the same characters come again and
+// again.
+class LogTextMeasure {
+public:
+    explicit LogTextMeasure(const TFont& font);
+    size_t Fit(std::string_view text, int32_t width);
+
+private:
+    int32_t Advance(std::string_view character, uint16_t code);
+    const TFont& font_;
+    std::vector<int32_t> advances_;  // by character code; -1 not measured yet
+};
 
 struct NewlineScan {
     size_t length = 0;        // bytes before the LF (or to the end)

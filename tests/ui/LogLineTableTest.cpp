@@ -157,6 +157,10 @@ TEST(LogLineTable, RealJapaneseTextWrapsWithinTheWidth) {
     EXPECT_EQ(joined, text);
     EXPECT_GT(TextExtent(font, std::string_view(text).substr(0, words[0] & kLogLineLengthMask)).cx, width - 40)
         << "the first line is filled";
+    // The view's measure, each character's advance taken once, cuts alike.
+    LogTextMeasure measure(font);
+    for (const int32_t w : {0, 19, 20, 21, 150, 333, 2000})
+        EXPECT_EQ(measure.Fit(text, w), FitLogText(font, text, w)) << w;
 }
 
 }  // namespace
