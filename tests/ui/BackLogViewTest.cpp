@@ -278,3 +278,53 @@ TEST(BackLogView, ViewStaysClosedWhileTheLogIsOff) {
 
 }  // namespace
 }  // namespace qen
+
+namespace qen {
+namespace {
+
+// A log parts picture of 90 x 60, three frames side by side (red, green,
+// blue), loaded through target 16000 and cut into the close button.
+TEST(BackLogView, LogPartsPictureReplacesTheDefaultAndPlacesButtons) {
+    LogGame g("backlog b:0 b:0\n" + AddText("記録") +
+              "backlog b:18 b:len l:0x40000000 ref:2 | \"logparts\"\n"
+              "backlog b:19 b:3 w:500 w:400 b:0x1F b:1 w:0 w:90 w:60\n"        // close, click sound 3
+              "backlog b:19 b:0 w:0 w:0 b:0x1F b:2 w:10 w:90 w:60\n"           // strip below the picture
+              "let g1 1");
+    g.u.rig.WriteGame(g.u.game);
+    const std::string folder = "game/Top/" + g.u.game.config.folderNames[2];
+    g.u.rig.root().MakeFolder(folder);
+    const std::vector<uint8_t> picture = test::SolidPicture(90, 60, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)});
+    g.u.rig.root().WriteFile(folder + "/logparts.bmp", std::string(picture.begin(), picture.end()));
+    g.u.rig.Start();
+    g.u.rig.Run(100);
+    TForm1& f = g.u.f();
+    EXPECT_EQ(g.u.Global(1), 0) << "the second placement is refused";
+    ASSERT_EQ(g.Boxes().size(), 1u);
+    EXPECT_EQ(g.Boxes()[0], Sjis("指定されたログパーツは設定値が不正です"));
+    ASSERT_TRUE(f.LogPartsBitmap);
+    EXPECT_EQ(f.LogPartsBitmap->Width(), 90);
+    EXPECT_EQ(f.LogPartsBitmap->Height(), 60);
+    EXPECT_EQ(f.pictureSlots->KeptFor(kLogPartsTarget), nullptr) << "on the stage, not in a neutral slot";
+    EXPECT_EQ(f.logView.partsLoaded, 1);
+    const ButtonRecord& close = f.logButtons[kLogButtonClose - 1];
+    EXPECT_EQ(close.picture, f.LogPartsBitmap.get());
+    EXPECT_TRUE(close.visible);
+    EXPECT_EQ(close.clickSound, 3);
+    EXPECT_EQ(close.destination, Rect(500, 400, 530, 460));
+    EXPECT_EQ(close.source, Rect(60, 0, 90, 60)) << "frame 2 until the view shows it";
+    EXPECT_FALSE(f.logButtons[kLogButtonUp - 1].visible) << "the others wait for their placement";
+
+    // The view shows the close button's normal frame (red) where it was placed.
+    f.CmdLogView(f.script, true);
+    ASSERT_TRUE(f.LogViewActive());
+    const TRect d = f.DispImageBounds;
+    EXPECT_EQ(g.u.rig.backend().PixelAt(d.Left + 510, d.Top + 420), 0xFF0000u);
+    f.OnMouseMove(0, 510, 420);
+    EXPECT_EQ(f.logView.hovered, kLogButtonClose - 1);
+    EXPECT_EQ(g.u.rig.backend().PixelAt(d.Left + 510, d.Top + 420), 0x00FF00u) << "the hover frame";
+    f.CmdLogView(f.script, false);
+    EXPECT_FALSE(f.LogViewActive());
+}
+
+}  // namespace
+}  // namespace qen
