@@ -221,6 +221,20 @@ TEST(BackLogView, OpensAtTheEndAndScrollsByKeysAndWheel) {
     EXPECT_EQ(g.u.Global(1), 1) << "the script goes on after the view closes";
 }
 
+TEST(BackLogView, AntiJaggedTextIsDrawnToo) {
+    LogGame g("let sys:0xE009 1\n" + ManyEntries() + "backlog b:10 b:1");
+    TForm1& f = g.Start();
+    ASSERT_TRUE(f.LogViewActive());
+    const TRect d = f.DispImageBounds;
+    int light = 0, beside = 0;
+    for (int y = 20; y < 260; ++y) {
+        for (int x = 20; x < 220; ++x) light += (g.u.rig.backend().PixelAt(d.Left + x, d.Top + y) & 0xFF) > 0x80;
+        for (int x = 230; x < 400; ++x) beside += (g.u.rig.backend().PixelAt(d.Left + x, d.Top + y) & 0xFF) > 0x80;
+    }
+    EXPECT_GT(light, 200) << "blended text inside the text rectangle";
+    EXPECT_EQ(beside, 0) << "nothing right of it";
+}
+
 TEST(BackLogView, ShortLogIsBottomAlignedWithEveryScrollButtonOff) {
     LogGame g("backlog b:0 b:0\n" + AddText("短い記録。") + "backlog b:10 b:1\nlet g1 1");
     TForm1& f = g.Start();
@@ -286,6 +300,7 @@ namespace {
 // blue), loaded through target 16000 and cut into the close button.
 TEST(BackLogView, LogPartsPictureReplacesTheDefaultAndPlacesButtons) {
     LogGame g("backlog b:0 b:0\n" + AddText("記録") +
+              "backlog b:21 b:0 b:128 b:255 b:255 b:255 b:0 b:0 b:0 b:0\n"
               "backlog b:18 b:len l:0x40000000 ref:2 | \"logparts\"\n"
               "backlog b:19 b:3 w:500 w:400 b:0x1F b:1 w:0 w:90 w:60\n"        // close, click sound 3
               "backlog b:19 b:0 w:0 w:0 b:0x1F b:2 w:10 w:90 w:60\n"           // strip below the picture
@@ -315,15 +330,18 @@ TEST(BackLogView, LogPartsPictureReplacesTheDefaultAndPlacesButtons) {
     EXPECT_FALSE(f.logButtons[kLogButtonUp - 1].visible) << "the others wait for their placement";
 
     // The view shows the close button's normal frame (red) where it was placed.
+    const TRect d = f.DispImageBounds;
+    const uint32_t stageBefore = g.u.rig.backend().PixelAt(d.Left + 300, d.Top + 300);
     f.CmdLogView(f.script, true);
     ASSERT_TRUE(f.LogViewActive());
-    const TRect d = f.DispImageBounds;
+    EXPECT_NE(g.u.rig.backend().PixelAt(d.Left + 300, d.Top + 300), stageBefore) << "the area's veil";
     EXPECT_EQ(g.u.rig.backend().PixelAt(d.Left + 510, d.Top + 420), 0xFF0000u);
     f.OnMouseMove(0, 510, 420);
     EXPECT_EQ(f.logView.hovered, kLogButtonClose - 1);
     EXPECT_EQ(g.u.rig.backend().PixelAt(d.Left + 510, d.Top + 420), 0x00FF00u) << "the hover frame";
     f.CmdLogView(f.script, false);
     EXPECT_FALSE(f.LogViewActive());
+    EXPECT_EQ(g.u.rig.backend().PixelAt(d.Left + 300, d.Top + 300), stageBefore) << "the stage is recomposed";
 }
 
 }  // namespace
