@@ -105,13 +105,14 @@ void LogLineTable::Clear() {
 }
 
 void LogLineTable::Build(BackLogStore& store, int32_t width, const LogTextFit& fit) {
-    const uint32_t count = store.HasBuffer() ? store.count : 0;
-    words_.clear();
+    Clear();
+    if (!store.HasBuffer() || store.count == 0) return;
+    entryOffset_.assign(store.count, 0);
+    // Only the entries the chain really holds.
+    const uint32_t count = store.ListLogEntryOffsets(entryOffset_.data(), store.count);
+    entryOffset_.resize(count);
     firstLine_.assign(count, 0);
     lineCount_.assign(count, 0);
-    entryOffset_.assign(count, 0);
-    if (count == 0) return;
-    store.ListLogEntryOffsets(entryOffset_.data(), count);
     words_.reserve(size_t(count) * 8);
     std::vector<uint16_t> entryLines;
     entryLines.reserve(kLogEntryLineLimit);
