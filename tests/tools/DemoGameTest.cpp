@@ -177,8 +177,7 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
     // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
     // DemoAnimation, DemoShapes, DemoMorph, DemoChoice, DemoMessages,
     // DemoBackLog, DemoTyping, the four menu scripts and the body script
-    // DemoTyping, the four menu scripts and the body script
-    EXPECT_EQ(scripts, 16u);
+    EXPECT_EQ(scripts, 17u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
