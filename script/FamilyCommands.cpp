@@ -7,9 +7,7 @@ namespace qen {
 // The quit sequence: the sounds stop and the movie closes before the main
 // window writes the settings and closes.
 void QENScript::EndGame() {
-    message->ClearWindowShownFlags(true);
     layout->ClearPendingLayout();
-    effects->CmdRepaintScreen(*this);
     waitState = 2;
     media->CmdStopSound(*this, 0, 0);
     media->CmdMovieClose(*this);
