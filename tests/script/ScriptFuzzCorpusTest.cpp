@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/FuzzScriptHost.h"
 #include "script/ScriptFile.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/FuzzHarness.h"
@@ -20,92 +21,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(ScriptFuzzCorpus, WritesSeedsAndReplaysThem) {
-    const test::FuzzCorpus corpus("fuzz_script");
-
-    corpus.Write("loop", AssembleScript(R"(
-        let v:g0 l:0
-top:    calc b:0 b:0x82 v:g0 w:0 lv:g0 l:1
-        jlt b:2 b:0 lv:g0 l:1000 @top
-        end
-)"));
-    corpus.Write("calls", AssembleScript(R"(
-        call w:0 @sub
-        runthrough b:0
-        jtrue b:3 b:13 l:1 l:1 @done
-sub:    call w:0 @leaf
-        return
-leaf:   random v:l1 b:3 w:0 b:0 l:-5 l:5
-        return
-done:   skip w:0 l:3 | hex:010203
-        quit
-)"));
-    corpus.Write("messages", AssembleScript(R"(
-        .version 2
-first:  msgtracked w:len l:7 b:0 next | "a"
-        msgtracked w:len l:8 b:0 next | "b"
-        jump w:0 @first
-)"));
-    // Menu items, body items and the special item, calls and jumps between
-    // script files (the fuzz target serves every name it asks for with the
-    // same bytes).
-    corpus.Write("nested", AssembleScript(R"(
-        menuitem "Title"
-        menuitem "Call"
-        callfile "Main" 1 g1 l2
-        menuitem "Deep"
-        call @sub
-        msgdef b:6 b:3
-        gotofile "Main" 7
-        msgdef b:6 b:11
-sub:    let g1 1
-        menuitem
-        end
-)"));
-    // Every operation code once, with operand bytes that name small values.
-    std::string every;
-    for (int code = 0; code < 256; ++code)
-        every += std::to_string(code) + " b:1 b:2 w:3 l:4 l:5 l:6\n";
-    corpus.Write("every-code", AssembleScript(every));
-    // Noise behind a valid header.
-    std::mt19937 rng(7);
-    Bytes noise = AssembleScript("let v:g0 l:0");
-    for (int i = 0; i < 4000; ++i) noise.push_back(uint8_t(rng()));
-    noise[8] = 0, noise[9] = 0, noise[10] = 0x10, noise[11] = 0;
-    corpus.Write("noise", noise);
-    corpus.Write("cut-header", Bytes{'-', '-', 'S', 'C', 'R', '-', '-', 2, 0, 0});
-    // The picture commands over the target's archive of small pictures.
-    corpus.Write("pictures", AssembleScript(R"(
-        displayarea b:0x0F b:0 w:0 w:0 w:32 w:24
-        picture b:0 b:len ref:2 | "bg"
-        picture b:3 b:len ref:2 | "ov"
-        picture b:4 b:len ref:2 | "pic"
-        picture b:5 b:len ref:2 w:2 w:3 w:1 b:7 b:0 | "grey"
-        picture b:7 b:len ref:2 | "both"
-        picture b:8 b:len ref:2 | "plain"
-        picture b:9 b:len ref:2 | "missing"
-        screen b:3 b:5 w:0x0102 b:1 b:0
-        screen b:114 b:len w:0 w:0 w:0 w:0 ref:2 | "ov"
-        screen b:113 b:len w:0 w:0 w:0 w:0 ref:2 | "pic"
-        picbuffer b:0x80 b:5 w:0 b:0 b:len ref:2 | "strip"
-        picbuffer b:0x81 b:6 w:3 b:0 b:len ref:2 | "bg"
-        picbuffer b:0x47 b:5 w:2 w:0 w:9 w:9
-        picbuffer b:0x01 b:6 w:1
-        fillrect b:255 b:0 b:0 b:128 b:0x0F b:0 w:-2 w:1 w:40 w:4
-        update b:3 b:2 w:0x0102 b:0 b:0
-        clearlayers b:3
-        clearlayers b:0
-        displayall
-        end
-)"));
-    corpus.Replay();
-}
-
 // The picture commands, one path a seed, over the target's pictures
 // (ScriptPictures). A seed ends where its command fails, so the commands that
 // fail come last, each in its own seed.
-TEST(ScriptFuzzCorpus, WritesPictureCommandSeeds) {
-    const test::FuzzCorpus corpus("fuzz_script");
+void WritePictureCommandSeeds(const test::FuzzCorpus& corpus) {
     // Every layer code, both forms of the count codes, the frames, the base
     // stage, the OpeGraph and buffer targets; then every layer cleared.
     corpus.Write("picture-every-code", AssembleScript(R"(
@@ -310,7 +229,105 @@ first:  msgtracked w:len l:7 b:0 next | "a"
     };
     for (const auto& [name, text] : failing)
         corpus.Write(name, AssembleScript(std::string("picture b:1 b:len ref:2 | \"bg\"\n") + text + "\nend"));
+}
+
+TEST(ScriptFuzzCorpus, WritesSeedsAndReplaysThem) {
+    const test::FuzzCorpus corpus("fuzz_script");
+
+    corpus.Write("loop", AssembleScript(R"(
+        let v:g0 l:0
+top:    calc b:0 b:0x82 v:g0 w:0 lv:g0 l:1
+        jlt b:2 b:0 lv:g0 l:1000 @top
+        end
+)"));
+    corpus.Write("calls", AssembleScript(R"(
+        call w:0 @sub
+        runthrough b:0
+        jtrue b:3 b:13 l:1 l:1 @done
+sub:    call w:0 @leaf
+        return
+leaf:   random v:l1 b:3 w:0 b:0 l:-5 l:5
+        return
+done:   skip w:0 l:3 | hex:010203
+        quit
+)"));
+    corpus.Write("messages", AssembleScript(R"(
+        .version 2
+first:  msgtracked w:len l:7 b:0 next | "a"
+        msgtracked w:len l:8 b:0 next | "b"
+        jump w:0 @first
+)"));
+    // Menu items, body items and the special item, calls and jumps between
+    // script files (the fuzz target serves every name it asks for with the
+    // same bytes).
+    corpus.Write("nested", AssembleScript(R"(
+        menuitem "Title"
+        menuitem "Call"
+        callfile "Main" 1 g1 l2
+        menuitem "Deep"
+        call @sub
+        msgdef b:6 b:3
+        gotofile "Main" 7
+        msgdef b:6 b:11
+sub:    let g1 1
+        menuitem
+        end
+)"));
+    // Every operation code once, with operand bytes that name small values.
+    std::string every;
+    for (int code = 0; code < 256; ++code)
+        every += std::to_string(code) + " b:1 b:2 w:3 l:4 l:5 l:6\n";
+    corpus.Write("every-code", AssembleScript(every));
+    // Noise behind a valid header.
+    std::mt19937 rng(7);
+    Bytes noise = AssembleScript("let v:g0 l:0");
+    for (int i = 0; i < 4000; ++i) noise.push_back(uint8_t(rng()));
+    noise[8] = 0, noise[9] = 0, noise[10] = 0x10, noise[11] = 0;
+    corpus.Write("noise", noise);
+    corpus.Write("cut-header", Bytes{'-', '-', 'S', 'C', 'R', '-', '-', 2, 0, 0});
+    // The picture commands over the target's archive of small pictures.
+    corpus.Write("pictures", AssembleScript(R"(
+        displayarea b:0x0F b:0 w:0 w:0 w:32 w:24
+        picture b:0 b:len ref:2 | "bg"
+        picture b:3 b:len ref:2 | "ov"
+        picture b:4 b:len ref:2 | "pic"
+        picture b:5 b:len ref:2 w:2 w:3 w:1 b:7 b:0 | "grey"
+        picture b:7 b:len ref:2 | "both"
+        picture b:8 b:len ref:2 | "plain"
+        picture b:9 b:len ref:2 | "missing"
+        screen b:3 b:5 w:0x0102 b:1 b:0
+        screen b:114 b:len w:0 w:0 w:0 w:0 ref:2 | "ov"
+        screen b:113 b:len w:0 w:0 w:0 w:0 ref:2 | "pic"
+        picbuffer b:0x80 b:5 w:0 b:0 b:len ref:2 | "strip"
+        picbuffer b:0x81 b:6 w:3 b:0 b:len ref:2 | "bg"
+        picbuffer b:0x47 b:5 w:2 w:0 w:9 w:9
+        picbuffer b:0x01 b:6 w:1
+        fillrect b:255 b:0 b:0 b:128 b:0x0F b:0 w:-2 w:1 w:40 w:4
+        update b:3 b:2 w:0x0102 b:0 b:0
+        clearlayers b:3
+        clearlayers b:0
+        displayall
+        end
+)"));
+    WritePictureCommandSeeds(corpus);
     corpus.Replay();
+}
+
+// The script target's pictures must decode from the archive behind its
+// commands, or every picture command of an input stops at its first load (a
+// ".lag" entry compressed in that archive once did just that).
+TEST(ScriptFuzzHost, EveryPictureLoadsFromTheArchive) {
+    test::FuzzScriptHost host;
+    ASSERT_NE(host.files, nullptr);
+    for (const auto& [entry, bytes] : test::ScriptPictures()) {
+        const std::string name = entry.substr(0, entry.rfind('.'));
+        FileRefBytes ref{0, 0, 0, resource_type::kPictures};
+        int32_t w = 0, h = 0;
+        uint8_t maskFlag = 0;
+        EXPECT_TRUE(host.script->LoadPicture(ref, name, 1, 0, 0, w, h, maskFlag, 0, nullptr))
+            << entry << ": " << host.script->failureDetail;
+        EXPECT_GT(w, 0) << entry;
+    }
 }
 
 // Operation codes and the shapes of their records, for the script target's
