@@ -1,0 +1,102 @@
+// Material-check mode: when it is on, the log it starts with, the log lines
+// byte for byte, and the red notice that shows the latest report for five
+// seconds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/shell/ShellRig.h"
+
+namespace qen {
+namespace {
+
+using test::FixtureGame;
+using test::kIdleLoop;
+using test::ShellRig;
+namespace fs = std::filesystem;
+
+std::string ReadLog(const ShellRig& rig) {
+    std::ifstream in(rig.gameFolder() + "/NotFoundMaterial.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct CheckRig {
+    ShellRig rig;
+    FixtureGame game;
+    explicit CheckRig(std::vector<std::string> params) {
+        game.scripts["GameInit"] = kIdleLoop;
+        rig.WriteGame(game);
+        std::ofstream(rig.gameFolder() + "/NotFoundMaterial.txt") << "from the last run\r\n";
+        rig.Start(std::move(params));
+        rig.Run(50);
+    }
+    TForm1& form() { return *rig.form; }
+};
+
+// Loose data: either switch turns the mode on (and empties the log); no
+// switch leaves it off and the old log alone.
+TEST(MaterialCheck, SwitchesOnLooseData) {
+    struct Case {
+        std::vector<std::string> params;
+        bool on;
+    };
+    const Case cases[] = {{{}, false}, {{"/M"}, true}, {{"/MF"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.empty() ? "none" : c.params[0]);
+        CheckRig r(c.params);
+        EXPECT_EQ(r.form().script.materialCheckFlag != 0, c.on);
+        EXPECT_EQ(ReadLog(r.rig), c.on ? "" : "from the last run\r\n");
+    }
+}
+
+TEST(MaterialCheck, LogLinesByteForByte) {
+    CheckRig r({"/M"});
+    // A folder path is cut to the file's name; a trail byte 0x5C ("ソ") is
+    // no separator.
+    r.form().ReportMissingMaterial(r.form().script, "cg\\sub\\bg01.bmp", "GRAPH");
+    r.form().ReportMissingMaterial(r.form().script, "se\\\x83\x5c.wav", "SOUND");
+    r.form().ReportMissingMaterial(r.form().script, "bg01.bmp", "GRAPH");
+    r.form().ReportMissingMaterial(r.form().script, "x/y.pan", "ANIME");
+    const std::string want = "GRAPH:\tbg01.bmp\r\n"
+                             "SOUND:\t\x83\x5c.wav\r\n"
+                             "GRAPH:\tbg01.bmp\r\n"
+                             "ANIME:\ty.pan\r\n";
+    EXPECT_EQ(ReadLog(r.rig), want);
+}
+
+// A log that is gone (deleted by the author while the game runs) is not made
+// again: the lines are lost, the notice still shows.
+TEST(MaterialCheck, MissingLogIsNotCreated) {
+    CheckRig r({"/M"});
+    fs::remove(r.rig.gameFolder() + "/NotFoundMaterial.txt");
+    r.form().ReportMissingMaterial(r.form().script, "a.bmp", "ALPHA");
+    EXPECT_FALSE(fs::exists(r.rig.gameFolder() + "/NotFoundMaterial.txt"));
+    EXPECT_TRUE(r.form().MatNotFoundLbl.visible);
+}
+
+TEST(MaterialCheck, NoticeShowsTheLatestReportForFiveSeconds) {
+    CheckRig r({"/M"});
+    TForm1& f = r.form();
+    const auto red = [&] { return r.rig.backend().PixelAt(4, 4) == 0xFF0000; };
+    EXPECT_FALSE(red());
+    f.ReportMissingMaterial(f.script, "cg\\first.bmp", "GRAPH");
+    EXPECT_TRUE(red()) << "shown at once";
+    EXPECT_EQ(f.MatNotFoundLbl.caption, "first.bmp");
+    EXPECT_EQ(f.MatNotFoundCatLabel, " [ GRAPH ] ");
+    r.rig.Run(3000);
+    f.ReportMissingMaterial(f.script, "line.slp", "SLINE");
+    EXPECT_EQ(f.MatNotFoundLbl.caption, "line.slp");
+    EXPECT_EQ(f.MatNotFoundCatLabel, " [ SLINE ] ");
+    r.rig.Run(4900);
+    EXPECT_TRUE(f.MatNotFoundLbl.visible) << "five seconds from the second report";
+    EXPECT_TRUE(red());
+    r.rig.Run(200);
+    EXPECT_FALSE(f.MatNotFoundLbl.visible);
+    EXPECT_FALSE(f.MatNotFoundTimer.Enabled());
+    EXPECT_FALSE(red()) << "the stage shows again where the panel was";
+}
+
+}  // namespace
+}  // namespace qen
