@@ -92,11 +92,14 @@ void SdlDialogWindow::DrawControl(DialogControl& c) {
                       IM_COL32(160, 160, 160, 255));
         ImGui::SetCursorPos(ImVec2(float(c.bounds.Left + 6), float(c.bounds.Top)));
         ImGui::TextUnformatted(c.caption.c_str());
+        // Smaller circles, so that three items fit the group's height.
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 1));
         for (size_t i = 0; i < c.items.size(); ++i) {
             ImGui::SetCursorPos(ImVec2(float(c.bounds.Left + 4), float(c.bounds.Top + 15 + int32_t(i) * 15)));
             const std::string item = c.items[i] + "##" + c.name + std::to_string(i);
             if (ImGui::RadioButton(item.c_str(), c.itemIndex == int(i))) choices_.emplace_back(c.name, int(i));
         }
+        ImGui::PopStyleVar();
         break;
     case ControlKind::ComboBox: {
         ImGui::SetNextItemWidth(float(c.bounds.Width()));
