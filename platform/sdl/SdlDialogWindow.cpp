@@ -30,6 +30,8 @@ SdlDialogWindow::SdlDialogWindow(SDL_Window* owner, DialogForm& form) : form_(fo
         SDL_GetWindowSize(owner, &ow, &oh);
         SDL_SetWindowPosition(w, x + (ow - form.width) / 2, y + (oh - form.height) / 2);
         SDL_SetWindowModalFor(w, owner);
+    } else {
+        SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     SDL_ShowWindow(w);
     SDL_RaiseWindow(w);
