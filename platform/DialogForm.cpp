@@ -6,6 +6,16 @@
 
 namespace qen {
 
+void DialogForm::Define(std::string formName, std::string formCaption, int32_t clientWidth, int32_t clientHeight,
+                        std::string enterButton, std::string escapeButton) {
+    name = std::move(formName);
+    caption = std::move(formCaption);
+    width = clientWidth;
+    height = clientHeight;
+    defaultButton = std::move(enterButton);
+    cancelButton = std::move(escapeButton);
+}
+
 DialogControl& DialogForm::Add(DialogControl control) {
     controls.push_back(std::move(control));
     return controls.back();

@@ -53,6 +53,10 @@ public:
     // Runs as the dialog is shown; it may close the dialog at once.
     std::function<void()> onShow;
 
+    // The form itself: its name, caption, client size and the buttons that
+    // Enter and Escape press.
+    void Define(std::string formName, std::string formCaption, int32_t clientWidth, int32_t clientHeight,
+                std::string enterButton, std::string escapeButton);
     DialogControl& Add(DialogControl control);
     DialogControl* Find(std::string_view controlName);
     const DialogControl* Find(std::string_view controlName) const;

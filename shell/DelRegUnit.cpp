@@ -3,13 +3,8 @@
 namespace qen {
 
 TDelRegDlg::TDelRegDlg() {
-    form.name = "TDelRegDlg";
-    form.caption = "レジストリ情報削除の確認";
-    form.width = 464;
-    form.height = 83;
     // Cancel is both the default button and the cancel key.
-    form.defaultButton = "CancelBtn";
-    form.cancelButton = "CancelBtn";
+    form.Define("TDelRegDlg", "レジストリ情報削除の確認", 464, 83, "CancelBtn", "CancelBtn");
     form.Add({.kind = ControlKind::QuestionIcon, .name = "PaintBox1", .bounds = Bounds(15, 12, 32, 32)});
     form.Add({.kind = ControlKind::Label, .name = "Label1", .bounds = Bounds(80, 12, 369, 37)});
     form.Add({.kind = ControlKind::Button, .name = "OKBtn", .caption = "OK", .bounds = Bounds(300, 52, 75, 25),

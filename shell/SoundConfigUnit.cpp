@@ -31,12 +31,7 @@ TSoundConfigForm::TSoundConfigForm(const ConfigBlock& config, Mutes& mutes, std:
       cdDriveText_(cdDriveText),
       directXVersion_(directXVersion),
       cdDrives_(std::move(cdDrives)) {
-    form.name = "TSoundConfigForm";
-    form.caption = "サウンド設定";
-    form.width = 360;
-    form.height = 220;
-    form.defaultButton = "OK";
-    form.cancelButton = "Cancel";
+    form.Define("TSoundConfigForm", "サウンド設定", 360, 220, "OK", "Cancel");
     form.Add({.kind = ControlKind::GroupBox, .name = "GroupBox1", .caption = "音声関連の設定を行えます",
               .bounds = Bounds(kGroupLeft, kGroupTop, 344, 150)});
     auto row = [&](const char* name, const char* caption, int32_t top, int32_t width) {

@@ -55,12 +55,7 @@ std::string SlotText(const RomajiTable& table, int slot) {
 
 TTypeConfigForm::TTypeConfigForm(RomajiTable& spellings, uint8_t& doubledConsonant, uint8_t& singleN)
     : spellings_(spellings), doubledConsonant_(doubledConsonant), singleN_(singleN) {
-    form.name = "TTypeConfigForm";
-    form.caption = "タイピング設定";
-    form.width = 560;
-    form.height = 280;
-    form.defaultButton = "OK";
-    form.cancelButton = "Cancel";
+    form.Define("TTypeConfigForm", "タイピング設定", 560, 280, "OK", "Cancel");
     form.Add({.kind = ControlKind::Label, .name = "Label1", .caption = "タイピング時のローマ字の適用条件を設定できます",
               .bounds = Bounds(8, 8, 540, 14)});
     int32_t rowTop[4] = {kGroupsTop, 0, 0, 0};

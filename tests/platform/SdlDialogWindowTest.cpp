@@ -3,28 +3,16 @@
 // the window gone again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "platform/Backend.h"
 #include "platform/DialogForm.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/platform/OffscreenSdl.h"
 
 namespace qen {
 namespace {
 
 TEST(SdlDialogWindow, DrawsEveryControl) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driversKeepTheirOwn;
-#endif
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<Backend> backend = MakeSdlBackend();
-    if (!backend || !backend->OpenWindow(320, 240)) {
-        unsetenv("SDL_VIDEODRIVER");
-        GTEST_SKIP() << "no SDL video driver";
-    }
+    test::OffscreenSdl sdl;
+    if (!sdl.backend) GTEST_SKIP() << "no SDL video driver";
+    Backend* backend = sdl.backend.get();
     DialogForm form;
     form.caption = "\u30b5\u30a6\u30f3\u30c9\u8a2d\u5b9a";
     form.width = 300;
@@ -46,8 +34,6 @@ TEST(SdlDialogWindow, DrawsEveryControl) {
     EXPECT_EQ(form.ModalResult(), mrNone);
     backend->ShowDialog(nullptr);
     backend->Poll(events);
-    backend.reset();
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
