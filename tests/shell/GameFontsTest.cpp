@@ -10,6 +10,7 @@
 #include "data/ConfigBlock.h"
 #include "platform/FontRenderer.h"
 #include "tests/shell/ShellRig.h"
+#include "tests/support/PackWriter.h"
 
 namespace qen {
 namespace {
@@ -88,6 +89,32 @@ TEST(GameFonts, WhereEachFontComesFromAndWhatTheEndLeaves) {
         for (size_t i = 0; i < c.names.size(); ++i)
             EXPECT_FALSE(RemovePrivateFont((f.ExData() / c.names[i]).string())) << "removed at the end";
     }
+}
+
+// Packed data: a font marked as an archive entry is copied out of the
+// archive into the extraction folder; the others come from "Ex_data" beside
+// the archive.
+TEST(GameFonts, ArchiveFontsAreExtracted) {
+    if (!SystemFontFile()) GTEST_SKIP() << "no font file to copy";
+    FontRig f({"a.ttf", "b.ttf"}, 0x01);
+    PackWriter writer;
+    ASSERT_TRUE(PackTopTree(f.rig.gameFolder(), FormatSettings{}, writer));
+    std::vector<uint8_t> pack;
+    ASSERT_TRUE(writer.Build(pack));
+    const fs::path packed = fs::path(f.rig.root().path()) / "packed";
+    fs::create_directories(packed / "Ex_data");
+    std::ofstream(packed / "QENDatas.pck", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()),
+                                                                    std::streamsize(pack.size()));
+    fs::copy_file(f.ExData() / "b.ttf", packed / "Ex_data" / "b.ttf");
+    TForm1& form = f.rig.Start({}, packed.string());
+    ASSERT_TRUE(form.PackMode());
+    ASSERT_EQ(form.fontsInstalled, 1);
+    EXPECT_EQ(fs::file_size(f.Extraction() / "a.ttf"), fs::file_size(*SystemFontFile()));
+    EXPECT_TRUE(FontRig::Installed(f.Extraction() / "a.ttf"));
+    EXPECT_TRUE(FontRig::Installed(packed / "Ex_data" / "b.ttf"));
+    EXPECT_FALSE(fs::exists(packed / "Ex_data" / "a.ttf")) << "nothing extracted beside the archive";
+    f.rig.form.reset();
+    EXPECT_FALSE(fs::exists(f.Extraction()));
 }
 
 TEST(GameFonts, AFailedInstallUndoesItselfAndRefusesTheStart) {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tests/shell/ShellRig.h"
+#include "tests/support/PackWriter.h"
 
 namespace qen {
 namespace {
@@ -48,6 +49,32 @@ TEST(MaterialCheck, SwitchesOnLooseData) {
         CheckRig r(c.params);
         EXPECT_EQ(r.form().script.materialCheckFlag != 0, c.on);
         EXPECT_EQ(ReadLog(r.rig), c.on ? "" : "from the last run\r\n");
+    }
+}
+
+// Packed data: only the forced switch turns the mode on.
+TEST(MaterialCheck, SwitchesOnPackedData) {
+    struct Case {
+        std::vector<std::string> params;
+        bool on;
+    };
+    const Case cases[] = {{{}, false}, {{"/M"}, false}, {{"/MF"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.empty() ? "none" : c.params[0]);
+        ShellRig rig;
+        FixtureGame game;
+        game.scripts["GameInit"] = kIdleLoop;
+        rig.WriteGame(game);
+        PackWriter writer;
+        ASSERT_TRUE(PackTopTree(rig.gameFolder(), FormatSettings{}, writer));
+        std::vector<uint8_t> pack;
+        ASSERT_TRUE(writer.Build(pack));
+        rig.root().MakeFolder("packed");
+        rig.root().WriteFile("packed/QENDatas.pck", std::string(pack.begin(), pack.end()));
+        rig.Start(c.params, rig.root() / "packed");
+        ASSERT_TRUE(rig.form->PackMode());
+        EXPECT_EQ(rig.form->script.materialCheckFlag != 0, c.on);
+        EXPECT_EQ(fs::exists(rig.root() / "packed/NotFoundMaterial.txt"), c.on);
     }
 }
 
