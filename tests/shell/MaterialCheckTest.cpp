@@ -3,6 +3,7 @@
 // seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,24 @@ TEST(MaterialCheck, LogLinesByteForByte) {
                              "GRAPH:\tbg01.bmp\r\n"
                              "ANIME:\ty.pan\r\n";
     EXPECT_EQ(ReadLog(r.rig), want);
+}
+
+// End to end: a script's missing picture is logged and noticed, and the
+// script goes on without an error box.
+TEST(MaterialCheck, MissingPictureOfAScript) {
+    ShellRig rig;
+    FixtureGame game;
+    game.scripts["GameInit"] = "picture 0 \"nothere\"\nlet g1 7\n" + std::string(kIdleLoop);
+    rig.WriteGame(game);
+    rig.Start({"/M"});
+    rig.Run(100);
+    EXPECT_TRUE(rig.boxes().Shown().empty());
+    EXPECT_EQ(rig.form->script.globals()[1], 7) << "the script went on";
+    const std::string log = ReadLog(rig);
+    EXPECT_EQ(log.rfind("GRAPH:\tnothere", 0), 0u) << log;
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_TRUE(rig.form->MatNotFoundLbl.visible);
 }
 
 // A log that is gone (deleted by the author while the game runs) is not made
