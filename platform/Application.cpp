@@ -77,6 +77,8 @@ bool TApplication::TakeInput() {
 bool TApplication::DispatchOne(uint64_t round) {
     // A quit signal comes before anything else, in modal loops too.
     if (const int sig = TakeQuitSignal()) {
+        // An open dialog is answered with Cancel, so that the quit can go on.
+        if (modalForm_) modalForm_->Close();
         if (OnQuitSignal) OnQuitSignal(sig);
         else Terminate();
         return true;
@@ -186,7 +188,8 @@ int TApplication::ShowModal(DialogForm& form) {
     form.SetModalResult(mrNone);
     form.ResetFocus();
     if (form.onShow) form.onShow();
-    if (form.ModalResult() == mrNone && !terminated_) {
+    // After a request to quit no dialog is shown any more.
+    if (form.ModalResult() == mrNone && !terminated_ && !QuitSignalReceived()) {
         DialogForm* outer = modalForm_;
         modalForm_ = &form;
         backend_->ShowDialog(&form);

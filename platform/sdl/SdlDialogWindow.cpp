@@ -59,6 +59,17 @@ bool SdlDialogWindow::Handle(const SDL_Event& ev) {
             return true;
         }
     }
+    if ((ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) && ev.key.keysym.sym == SDLK_TAB) {
+        // Tab and Shift+Tab step through the controls as the arrow keys do
+        // (ImGui's own Tab reaches text fields only).
+        SDL_Event step = ev;
+        const bool back = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+        step.key.keysym.sym = back ? SDLK_UP : SDLK_DOWN;
+        step.key.keysym.scancode = back ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN;
+        step.key.keysym.mod = KMOD_NONE;
+        window_.Feed(step);
+        return true;
+    }
     window_.Feed(ev);
     return true;
 }
