@@ -10,7 +10,6 @@
 #include "data/ConfigBlock.h"
 #include "platform/FontRenderer.h"
 #include "tests/shell/ShellRig.h"
-#include "tests/support/PackWriter.h"
 
 namespace qen {
 namespace {
@@ -97,14 +96,9 @@ TEST(GameFonts, WhereEachFontComesFromAndWhatTheEndLeaves) {
 TEST(GameFonts, ArchiveFontsAreExtracted) {
     if (!SystemFontFile()) GTEST_SKIP() << "no font file to copy";
     FontRig f({"a.ttf", "b.ttf"}, 0x01);
-    PackWriter writer;
-    ASSERT_TRUE(PackTopTree(f.rig.gameFolder(), FormatSettings{}, writer));
-    std::vector<uint8_t> pack;
-    ASSERT_TRUE(writer.Build(pack));
-    const fs::path packed = fs::path(f.rig.root().path()) / "packed";
+    const fs::path packed = f.rig.PackGame();
+    ASSERT_FALSE(packed.empty());
     fs::create_directories(packed / "Ex_data");
-    std::ofstream(packed / "QENDatas.pck", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()),
-                                                                    std::streamsize(pack.size()));
     fs::copy_file(f.ExData() / "b.ttf", packed / "Ex_data" / "b.ttf");
     TForm1& form = f.rig.Start({}, packed.string());
     ASSERT_TRUE(form.PackMode());

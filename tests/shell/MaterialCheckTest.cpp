@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "tests/shell/ShellRig.h"
-#include "tests/support/PackWriter.h"
 
 namespace qen {
 namespace {
@@ -37,45 +36,31 @@ struct CheckRig {
     TForm1& form() { return *rig.form; }
 };
 
-// Loose data: either switch turns the mode on (and empties the log); no
-// switch leaves it off and the old log alone.
-TEST(MaterialCheck, SwitchesOnLooseData) {
+// Loose data: either switch turns the mode on (and empties the log); packed
+// data: only the forced one. Without the mode the old log stays as it was.
+TEST(MaterialCheck, SwitchTable) {
     struct Case {
+        bool packed;
         std::vector<std::string> params;
         bool on;
     };
-    const Case cases[] = {{{}, false}, {{"/M"}, true}, {{"/MF"}, true}};
+    const Case cases[] = {{false, {}, false}, {false, {"/M"}, true}, {false, {"/MF"}, true},
+                          {true, {}, false},  {true, {"/M"}, false}, {true, {"/MF"}, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.params.empty() ? "none" : c.params[0]);
-        CheckRig r(c.params);
-        EXPECT_EQ(r.form().script.materialCheckFlag != 0, c.on);
-        EXPECT_EQ(ReadLog(r.rig), c.on ? "" : "from the last run\r\n");
-    }
-}
-
-// Packed data: only the forced switch turns the mode on.
-TEST(MaterialCheck, SwitchesOnPackedData) {
-    struct Case {
-        std::vector<std::string> params;
-        bool on;
-    };
-    const Case cases[] = {{{}, false}, {{"/M"}, false}, {{"/MF"}, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.params.empty() ? "none" : c.params[0]);
+        SCOPED_TRACE((c.packed ? "packed " : "loose ") + (c.params.empty() ? "none" : c.params[0]));
         ShellRig rig;
         FixtureGame game;
         game.scripts["GameInit"] = kIdleLoop;
         rig.WriteGame(game);
-        PackWriter writer;
-        ASSERT_TRUE(PackTopTree(rig.gameFolder(), FormatSettings{}, writer));
-        std::vector<uint8_t> pack;
-        ASSERT_TRUE(writer.Build(pack));
-        rig.root().MakeFolder("packed");
-        rig.root().WriteFile("packed/QENDatas.pck", std::string(pack.begin(), pack.end()));
-        rig.Start(c.params, rig.root() / "packed");
-        ASSERT_TRUE(rig.form->PackMode());
+        const std::string folder = c.packed ? rig.PackGame() : rig.gameFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string log = folder + "/NotFoundMaterial.txt";
+        std::ofstream(log) << "from the last run\r\n";
+        rig.Start(c.params, folder);
+        ASSERT_EQ(rig.form->PackMode(), c.packed);
         EXPECT_EQ(rig.form->script.materialCheckFlag != 0, c.on);
-        EXPECT_EQ(fs::exists(rig.root() / "packed/NotFoundMaterial.txt"), c.on);
+        std::ifstream in(log, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.on ? "" : "from the last run\r\n");
     }
 }
 
