@@ -18,6 +18,7 @@
 
 namespace qen {
 
+class DialogForm;
 class MessageDlgBackend;
 class TBitmap;
 
@@ -99,6 +100,11 @@ public:
 
     // The message boxes and beeps that go with this backend.
     virtual MessageDlgBackend& Dialogs() = 0;
+
+    // A modal dialog: shown with a form (the backend draws it and performs
+    // the player's actions on it until its modal result is set), taken down
+    // with none. The main window gets no input meanwhile.
+    virtual void ShowDialog(DialogForm* /*form*/) {}
 
     // The tool window: shown (or brought up to date) with content, hidden
     // with none. Edits the author made in it since the last call.

@@ -33,11 +33,5 @@ void TForm1::EnableMenus(bool /*on*/) {}
 void TForm1::OpenMenuBar() {}
 void TForm1::HideMenuBar() {}
 void TForm1::PaintBox1MouseMove(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
-bool TForm1::InstallGameFonts() { return true; }
-void TForm1::RemoveGameFonts() {}
-void TForm1::ClearExtractionFolder() {}
-void TForm1::SetMaterialCheckMode(bool forced) {
-    if (forced || !PackMode()) script.materialCheckFlag = 1;
-}
 
 }  // namespace qen

@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/TBitmap.h"
 #include "platform/sdl/SdlMessageDlg.h"
+#include "platform/sdl/SdlDialogWindow.h"
 #include "platform/sdl/SdlFolderDialog.h"
 #include "platform/sdl/SdlToolWindow.h"
 
@@ -50,6 +51,7 @@ uint16_t VirtualKeyFromSdl(const SDL_Keysym& k) {
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
+        dialog_.reset();
         toolWindow_.reset();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -111,16 +113,28 @@ public:
     void Poll(std::vector<InputEvent>& out) override {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if (dialog_ && dialog_->Handle(ev)) continue;
             if (!toolWindow_->Handle(ev)) Translate(ev, out);
         }
         toolWindow_->Draw();
+        if (dialog_) dialog_->Draw();
+    }
+
+    void ShowDialog(DialogForm* form) override {
+        dialog_.reset();
+        if (form) dialog_ = std::make_unique<SdlDialogWindow>(window_, *form);
     }
 
     void ShowToolWindow(const ToolWindowContent* content) override { toolWindow_->Show(content); }
     std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return toolWindow_->TakeEdits(); }
     void ChooseFolder(FolderChooser& chooser) override { RunSdlFolderDialog(chooser, window_); }
 
-    void WaitForInput(uint32_t timeoutMs) override { SDL_WaitEventTimeout(nullptr, int(timeoutMs)); }
+    void WaitForInput(uint32_t timeoutMs) override {
+        // An open dialog is drawn again at a frame's pace (hover, a list that opens).
+        constexpr uint32_t kDialogFrameMs = 16;
+        if (dialog_ && timeoutMs > kDialogFrameMs) timeoutMs = kDialogFrameMs;
+        SDL_WaitEventTimeout(nullptr, int(timeoutMs));
+    }
 
     void Present(const TBitmap& frame, const TRect& area) override { PresentAreas(frame, std::span(&area, 1)); }
 
@@ -344,6 +358,7 @@ private:
     TPoint cursor_;
     SdlMessageDlg dialogs_;
     std::unique_ptr<SdlToolWindow> toolWindow_ = std::make_unique<SdlToolWindow>();
+    std::unique_ptr<SdlDialogWindow> dialog_;
 };
 
 }  // namespace

@@ -1,32 +1,18 @@
 #include "platform/sdl/SdlFolderDialog.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_sdl.h>
-#include <backends/imgui_impl_sdlrenderer.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/QuitSignals.h"
-#include "platform/sdl/SdlToolWindow.h"
+#include "platform/sdl/SdlImGuiWindow.h"
 
 namespace qen {
 
 namespace {
 
 constexpr int kWidth = 480, kHeight = 360;
-
-Uint32 WindowOf(const SDL_Event& ev) {
-    switch (ev.type) {
-    case SDL_WINDOWEVENT: return ev.window.windowID;
-    case SDL_KEYDOWN: case SDL_KEYUP: return ev.key.windowID;
-    case SDL_TEXTINPUT: return ev.text.windowID;
-    case SDL_MOUSEMOTION: return ev.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return ev.button.windowID;
-    case SDL_MOUSEWHEEL: return ev.wheel.windowID;
-    default: return 0;
-    }
-}
 
 // The window's state between frames: the typed path and the row picked.
 struct DialogView {
@@ -80,27 +66,19 @@ void DrawFrame(FolderChooser& chooser, DialogView& view, SDL_Window* window) {
 }  // namespace
 
 void RunSdlFolderDialog(FolderChooser& chooser, SDL_Window* owner) {
-    SDL_Window* window = SDL_CreateWindow(chooser.Caption().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kWidth, kHeight, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        if (window) SDL_DestroyWindow(window);
+    SdlImGuiWindow window;
+    if (!window.Open(kWidth, kHeight, SDL_WINDOW_RESIZABLE, 14.0f, true)) {
         chooser.Cancel();
         return;
     }
-    if (owner) SDL_SetWindowModalFor(window, owner);  // where the system knows such a thing
-    SDL_SetWindowMinimumSize(window, 320, 240);
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
-    ImGui::GetIO().IniFilename = nullptr;
-    AddJapaneseFont(ImGui::GetIO());
-    ImGui_ImplSDL2_InitForSDLRenderer(window);
-    ImGui_ImplSDLRenderer_Init(renderer);
+    SDL_Window* w = window.Window();
+    SDL_SetWindowTitle(w, chooser.Caption().c_str());
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowMinimumSize(w, 320, 240);
+    SDL_ShowWindow(w);
+    if (owner) SDL_SetWindowModalFor(w, owner);  // where the system knows such a thing
     SDL_StartTextInput();
 
-    const Uint32 id = SDL_GetWindowID(window);
     DialogView view;
     while (chooser.GetState() == FolderChooser::State::Open) {
         SDL_Event ev;
@@ -108,9 +86,9 @@ void RunSdlFolderDialog(FolderChooser& chooser, SDL_Window* owner) {
         if (SDL_WaitEventTimeout(&ev, 50)) {
             do {
                 if (ev.type == SDL_QUIT) quit = true;
-                else if (WindowOf(ev) != id) continue;
+                else if (!window.Owns(ev)) continue;
                 else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) chooser.Cancel();
-                else ImGui_ImplSDL2_ProcessEvent(&ev);
+                else window.Feed(ev);
             } while (SDL_PollEvent(&ev));
         }
         // A quit signal ends the choice too; the message loop takes it after.
@@ -122,24 +100,9 @@ void RunSdlFolderDialog(FolderChooser& chooser, SDL_Window* owner) {
             SDL_PushEvent(&again);
         }
         if (chooser.GetState() != FolderChooser::State::Open) break;
-        ImGui_ImplSDLRenderer_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        DrawFrame(chooser, view, window);
-        ImGui::Render();
-        SDL_SetRenderDrawColor(renderer, 240, 240, 240, 255);
-        SDL_RenderClear(renderer);
-        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-        SDL_RenderPresent(renderer);
+        window.Frame([&] { DrawFrame(chooser, view, w); });
     }
-
     SDL_StopTextInput();  // key-press characters come from the keys again
-    ImGui_ImplSDLRenderer_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(context);
-    ImGui::SetCurrentContext(previous);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
 }
 
 }  // namespace qen
