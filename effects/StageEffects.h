@@ -183,6 +183,7 @@ public:
     // Set while a saved game is replayed: the layer commands then record
     // nothing again.
     bool restoring = false;
+    void SetRestoring(bool on) override { restoring = on; }
     // What the stage commands need of the main window; unset hooks do
     // nothing (no message window, no layout layer, no animation).
     struct WindowHooks {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FolderChooser.h"
 #include "platform/TRect.h"
 #include "platform/ToolWindow.h"
 #include "platform/VirtualKeys.h"
@@ -109,6 +110,10 @@ public:
     // with none. Edits the author made in it since the last call.
     virtual void ShowToolWindow(const ToolWindowContent* /*content*/) {}
     virtual std::vector<ToolWindowEdit> TakeToolWindowEdits() { return {}; }
+
+    // The folder choice as a modal window over the game's; returns when the
+    // player has chosen (chooser.Result()) or cancelled.
+    virtual void ChooseFolder(FolderChooser& chooser) { chooser.Cancel(); }
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();   // platform/headless/

@@ -1,6 +1,8 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 #include <unistd.h>
 
 namespace qen {
@@ -52,6 +54,24 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     if (ok) ok = fs.Rename(temp, path);
     if (!ok) fs.Remove(temp);
     return ok;
+}
+
+std::string LexicalAbsolutePath(const std::string& absolute) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= absolute.size()) {
+        const size_t end = std::min(absolute.find('/', at), absolute.size());
+        const std::string part = absolute.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

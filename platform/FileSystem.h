@@ -108,5 +108,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 
 // "a/b" from "a" and "b" (no doubled separator).
 std::string JoinPath(const std::string& folder, const std::string& name);
+// An absolute path with "." and ".." taken out by name alone and no doubled
+// or trailing "/" ("/" for the root).
+std::string LexicalAbsolutePath(const std::string& absolute);
 
 }  // namespace qen

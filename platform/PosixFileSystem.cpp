@@ -77,7 +77,9 @@ public:
         return int64_t(st.st_size);
     }
 
-    bool Flush(FileHandle h) override { return ::fsync(h) == 0; }
+    // The data and what reading it back needs (its size), not the times:
+    // nothing here relies on a file's times surviving a crash.
+    bool Flush(FileHandle h) override { return ::fdatasync(h) == 0; }
 
     bool Close(FileHandle h) override { return h >= 0 && ::close(h) == 0; }
 

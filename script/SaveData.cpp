@@ -74,6 +74,10 @@ void StampDate(SaveSlotRecord& rec, const LocalDateTime& now) {
 SaveData::SaveData(QENScript& script, SaveDataEnvironment environment)
     : script_(script), env_(std::move(environment)) {}
 
+SaveData::~SaveData() {
+    if (!script_.params.savePath.empty()) journal_.Retire(script_.params.savePath);
+}
+
 const ConfigBlock* SaveData::Config() const { return script_.configBlock; }
 
 int SaveData::SlotCount() const { return Config() ? std::min<int>(Config()->saveSlotCount, kMaxSlotCount) : 0; }
@@ -97,7 +101,7 @@ std::string SaveData::SaveFolderFileName(std::string_view suffix) const {
 
 bool SaveData::ReadSaveFile(std::vector<uint8_t>& out, uint64_t maxBytes) const {
     // A save cut short by a kill is finished (or dropped) before any read.
-    RecoverJournal(script_.params.savePath);
+    journal_.Recover(script_.params.savePath);
     return ReadFilePrefix(script_.params.savePath, out, maxBytes);
 }
 
@@ -179,6 +183,8 @@ bool SaveData::CreateSaveFile(const std::string& folder) {
                 return ReadLE32(&head[kGameIdAt]) == GameId();
             return head.size() >= 4 && std::equal(kOldSaveMagic, kOldSaveMagic + 4, head.begin());
         }
+        // Nor does a journal beside a file with nothing in it.
+        fs.Remove(JournalPathOf(path));
     } else {
         // A journal beside a file that is gone belongs to nothing.
         fs.Remove(JournalPathOf(path));
@@ -233,7 +239,9 @@ int32_t SaveData::CheckSaveFile(const char*& error) {
         return -1;
     }
     if (converted) {
-        if (!WriteFileAtomic(script_.params.savePath, converted->data(), converted->size())) {
+        // The file is replaced whole: no journal may be left to write into it.
+        if (!journal_.Retire(script_.params.savePath) ||
+            !WriteFileAtomic(script_.params.savePath, converted->data(), converted->size())) {
             error = std::equal(kSaveMagic, kSaveMagic + 4, bytes.begin()) ? kUpgradeFailedText : kConvertFailedText;
             return -1;
         }
@@ -420,7 +428,7 @@ bool SaveData::WriteSlot(int n, bool extra) {
     h.SetCurrentSizes();
     // The slot first, then the header that marks it used.
     const FilePatch patches[] = {{SlotOffset(k), slot}, {0, h.bytes}};
-    if (!WriteThroughJournal(script_.params.savePath, patches)) {
+    if (!journal_.Write(script_.params.savePath, patches)) {
         WriteEmergencyDump(header);
         return false;
     }

@@ -28,6 +28,7 @@
 #include "script/BackLogStore.h"
 #include "script/ReadFlagStore.h"
 #include "script/SaveFileFormat.h"
+#include "script/SaveJournal.h"
 #include "script/UserDataFile.h"
 #include "script/VariableViewer.h"
 #include "script/services/SavedStateServices.h"
@@ -69,6 +70,8 @@ struct SlotTableEntry {
 class SaveData : public SavedStateServices {
 public:
     SaveData(QENScript& script, SaveDataEnvironment environment);
+    // The last save committed and its journal removed.
+    ~SaveData() override;
 
     // Names of the save folder's files. The game file name is the
     // configuration's game key without its extension.
@@ -192,9 +195,15 @@ private:
     // -3 (a picture), -4 (the command at the resume offset).
     int ReplayLoadedState();
     bool SnapshotFileFits(const std::string& path) const;
+    // The thumbnail written for a slot (out is the snapshot size); false when
+    // the file does not fit or the slot has none.
+    bool ReadSnapshotBlock(int32_t slot, TBitmap& out) const;
 
     QENScript& script_;
     SaveDataEnvironment env_;
+    // Every change of the save file goes through it; reads finish what it
+    // holds first, so even the const readers use it.
+    mutable SaveJournal journal_;
     std::vector<SlotTableEntry> slots_;
     AccessCountTable accessCounts_;
     ReadFlagStore readFlags_;

@@ -47,6 +47,18 @@ int ReplayLayer(QENScript& s, int target, int layerCode, RecordedFile& picture) 
     return 0;
 }
 
+// The effects unit's restoring flag for the length of a scope.
+class RestoringStage {
+public:
+    explicit RestoringStage(EffectServices& effects) : effects_(effects) { effects_.SetRestoring(true); }
+    ~RestoringStage() { effects_.SetRestoring(false); }
+    RestoringStage(const RestoringStage&) = delete;
+    RestoringStage& operator=(const RestoringStage&) = delete;
+
+private:
+    EffectServices& effects_;
+};
+
 }  // namespace
 
 int SaveData::ReplayLoadedState() {
@@ -62,6 +74,7 @@ int SaveData::ReplayLoadedState() {
         return -1;
     }
     main.currentOffset = main.commandOffset = uint32_t(r.resumeOffset);
+    s.message->ClearWindowShownFlags(false);
     s.WriteSystemValue(0xE004, uint16_t(r.antiJagOffset + 10000));
 
     int result = 0;
@@ -78,13 +91,20 @@ int SaveData::ReplayLoadedState() {
         s.waitState = played;
     }
     s.message->HideWaitIcons();
+    s.message->ClearWindowShownFlags(true);
+    // A layout tied to the stage is gone here, so the stage updates below
+    // have no layout to show.
     s.layout->ClearPendingLayout();
     s.media->ReleaseAllAnimations(s);
+    // The stage state below comes from the slot: replaying it records
+    // nothing again.
+    RestoringStage restoring(*s.effects);
 
     if (r.loadKind == 1 || r.loadKind == 2) {
         const int level = r.loadKind == 1 ? 0 : 255;
         s.CmdClearLayers(0);
         s.effects->FillBackground(s, level, level, level);
+        s.message->ClearWindowShownFlags(false);
         s.effects->UpdateStage(0, 0, 0, 0, 0);
         s.waitState = 0;
     } else {
@@ -170,6 +190,9 @@ CommandResult SaveData::LoadSlot(QENScript& s, const LoadSlotOperands& op) {
     s.params.current.callStack = loaded.callStack;
     s.params.current.callStack.depth = std::clamp(loaded.callStack.depth, 0, CallStack::kCapacity);
     RemapAfterLoad(saved);
+    s.message->ClearWindowShownFlags(true);
+    s.layout->ClearPendingLayout();
+    s.effects->CmdRepaintScreen(s);
     s.RestartPlayTime(loaded.playTime);
 
     const int replay = ReplayLoadedState();
@@ -214,7 +237,7 @@ CommandResult SaveData::CmdCommonData(QENScript& s, const CommonDataOperands& op
     }
     h.SetCommon(op.index, op.value);
     const FilePatch patch[] = {{0, h.bytes}};
-    if (!WriteThroughJournal(s.params.savePath, patch)) {
+    if (!journal_.Write(s.params.savePath, patch)) {
         ShowScriptError(s, kSaveFailedText);
         return 3;
     }

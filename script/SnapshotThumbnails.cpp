@@ -19,6 +19,9 @@ namespace {
 constexpr size_t kSnapshotHeaderSize = 44;
 constexpr size_t kBlockHeaderSize = 16;
 constexpr size_t kWrittenFlagAt = 3;
+// What a thumbnail slot shows besides a slot's thumbnail.
+constexpr uint8_t kCaptureShown = 254;
+constexpr uint8_t kNoThumbnailShown = 255;
 
 uint32_t Stride(int width) { return (uint32_t(width) * 4 & ~7u) + 8; }
 
@@ -96,6 +99,48 @@ CommandResult SaveData::WriteSnapshot(QENScript& s, int32_t slot, bool quiet) {
     return 0;
 }
 
+namespace {
+
+// The item's own picture (the lower half) back over the shown half.
+void RestoreUpperHalf(const ThumbnailSlotView& item) {
+    const size_t bytes = size_t(item.width) * 4;
+    for (int32_t y = 0; y < item.height; ++y)
+        std::memcpy(item.picture->ScanLine(y), item.picture->ScanLine(item.height + y), bytes);
+}
+
+// The thumbnail centred in the shown half; where the item is the smaller in
+// a direction, the thumbnail's centred part fills it instead.
+void PlaceThumbnail(const ThumbnailSlotView& item, const TBitmap& thumbnail) {
+    auto span = [](int32_t itemSize, int32_t thumbSize, int32_t& from, int32_t& to) {
+        from = itemSize < thumbSize ? (thumbSize - itemSize) / 2 : 0;
+        to = itemSize < thumbSize ? 0 : (itemSize - thumbSize) / 2;
+        return std::min(itemSize, thumbSize);
+    };
+    int32_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+    const int32_t w = span(item.width, thumbnail.Width(), fromX, toX);
+    const int32_t h = span(item.height, thumbnail.Height(), fromY, toY);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(item.picture->ScanLine(toY + y) + size_t(toX) * 4, thumbnail.ScanLine(fromY + y) + size_t(fromX) * 4,
+                    size_t(w) * 4);
+}
+
+}  // namespace
+
+bool SaveData::ReadSnapshotBlock(int32_t slot, TBitmap& out) const {
+    const int w = SnapshotWidth(), h = SnapshotHeight();
+    const std::string path = SaveFolderFileName(".snp");
+    if (!SnapshotFileFits(path)) return false;
+    const uint32_t stride = Stride(w);
+    const size_t blockSize = size_t(stride) * uint32_t(h) + kBlockHeaderSize;
+    const size_t at = kSnapshotHeaderSize + size_t(slot) * blockSize;
+    std::vector<uint8_t> file;
+    if (!ReadFileBytes(path, file, 64ull << 20) || file.size() < at + blockSize) return false;
+    const uint8_t* block = &file[at];
+    if (block[0] != 'b' || block[1] != 'D' || block[kWrittenFlagAt] == 0) return false;
+    for (int y = 0; y < h; ++y) std::memcpy(out.ScanLine(y), block + kBlockHeaderSize + size_t(y) * stride, size_t(w) * 4);
+    return true;
+}
+
 CommandResult SaveData::CmdSnapshotFolio(QENScript& s, const SnapshotFolioOperands& op) {
     if (SnapshotWidth() == 0 || SnapshotHeight() == 0) {
         ShowScriptError(s, kSnapshotOffText);
@@ -105,13 +150,32 @@ CommandResult SaveData::CmdSnapshotFolio(QENScript& s, const SnapshotFolioOperan
         ShowScriptError(s, kNoSuchSlotText);
         return 3;
     }
-    const int32_t item = op.isButton ? s.layout->FindLayoutButton(op.id) : s.layout->FindLayoutPart(op.id);
-    if (item < 0) {
+    const int32_t index = op.isButton ? s.layout->FindLayoutButton(op.id) : s.layout->FindLayoutPart(op.id);
+    if (index < 0) {
         ShowScriptError(s, op.isButton ? kFolioNoButtonText : kFolioNoPartText);
         return 3;
     }
-    // Drawing into the item's picture is the layout layer's; without it the
-    // item is left as it is.
+    const ThumbnailSlotView item = s.layout->ThumbnailSlot(op.isButton, index);
+    // An item without its doubled picture (its load failed) has nowhere to
+    // show a thumbnail.
+    if (!item.isThumbnailSlot || !item.picture || item.picture->PixelFormat() != pf32bit || item.width <= 0 ||
+        item.height <= 0 || item.picture->Width() < item.width || item.picture->Height() < 2 * item.height)
+        return 0;
+    RestoreUpperHalf(item);
+    uint8_t shown = kNoThumbnailShown;
+    if (op.slot == -2 && captured_ && thumbnail_) {
+        TintThumbnail();
+        PlaceThumbnail(item, *thumbnail_);
+        shown = kCaptureShown;
+    } else if (op.slot >= 0) {
+        TBitmap saved(SnapshotWidth(), SnapshotHeight(), pf32bit);
+        if (ReadSnapshotBlock(op.slot, saved)) {
+            PlaceThumbnail(item, saved);
+            shown = uint8_t(op.slot);
+        }
+    }
+    // Nothing is redrawn: the layer shows the change when it is next drawn.
+    s.layout->SetShownThumbnail(op.isButton, index, shown);
     return 0;
 }
 

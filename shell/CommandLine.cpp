@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/FileSystem.h"
+
 namespace qen {
 
 namespace {
@@ -23,23 +25,7 @@ std::string FolderOf(const std::string& path) {
 
 std::string AbsolutePath(const std::string& path, const std::string& base) {
     if (path.empty()) return {};
-    const std::string joined = path.front() == '/' ? path : base + "/" + path;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= joined.size()) {
-        size_t end = joined.find('/', start);
-        if (end == std::string::npos) end = joined.size();
-        const std::string part = joined.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const std::string& part : parts) out += "/" + part;
-    return out.empty() ? "/" : out;
+    return LexicalAbsolutePath(path.front() == '/' ? path : base + "/" + path);
 }
 
 std::string FindDataFolderSwitch(const ProgramArguments& args) {

@@ -223,6 +223,7 @@ public:
     int32_t TakeLeftClicks() override { return Take(leftClickCounter); }
     int32_t TakeRightClicks() override { return Take(rightClickCounter); }
     bool MessageWindowShown() override { return messageWindowShown != 0; }
+    void ClearWindowShownFlags(bool choice) override;
     void SelectSmoothedMemo(bool smoothed) override;
 
     // ---------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "graphics/AreaResize.h"
 #include "graphics/ColourFilters.h"
 #include "platform/Cp932.h"
+#include "platform/FolderChooser.h"
 #include "platform/MessageDlg.h"
 #include "script/SavedStateMessages.h"
 #include "script/SaveData.h"
@@ -36,11 +37,12 @@ constexpr int64_t kLargestTopFile = 16 << 20;
 void TForm1::InstallSaveData() {
     SaveDataEnvironment env;
     env.readGameFile = [this](std::string_view name, std::vector<uint8_t>& out) { return ReadTopFile(name, out); };
-    // There is no folder dialog: the folder offered is the default one, once.
-    env.chooseFolder = [this, offered = false](const std::string&) mutable -> std::optional<std::string> {
-        if (offered) return std::nullopt;
-        offered = true;
-        return FolderOfPath(DefaultSavePath());
+    // A modal window over the game's, starting in the old folder (or the
+    // nearest one still there); it gives only a folder that can be written.
+    env.chooseFolder = [this](const std::string& startFolder) -> std::optional<std::string> {
+        FolderChooser chooser(Cp932ToUtf8Lossy(config.gameTitle), startFolder);
+        app.GetBackend().ChooseFolder(chooser);
+        return chooser.Result();
     };
     env.warn = [this](std::string_view text) { MessageBoxWithCaption(text, config.gameTitle, mtWarning, MsgDlgButton(mbOK)); };
     env.captureStage = [this](TBitmap& thumbnail, bool areaAverage) { return CaptureStage(thumbnail, areaAverage); };
@@ -120,6 +122,11 @@ bool TForm1::InitSaveData() {
 void TForm1::CreateSaveFilesWhenMissing(const std::string& savePath) {
     const std::string folder = FolderOfPath(savePath);
     if (saveData->CreateSaveFile(folder)) saveData->CreateSnapshotFile(folder);
+}
+
+void TForm1::ClearWindowShownFlags(bool choice) {
+    messageWindowShown = 0;
+    if (choice) choiceWindowShown = 0;
 }
 
 void TForm1::CreateVariableViewer() { saveData->CreateVariableViewer(); }

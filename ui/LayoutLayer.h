@@ -58,6 +58,8 @@ public:
     CommandResult CmdMouse(QENScript& s, const CommandRecord& rec) override;
     int32_t FindLayoutButton(int32_t id) override { return tables.FindButton(id); }
     int32_t FindLayoutPart(int32_t id) override { return tables.FindPart(id); }
+    ThumbnailSlotView ThumbnailSlot(bool isButton, int32_t index) override;
+    void SetShownThumbnail(bool isButton, int32_t index, uint8_t shown) override;
     void SamplePointer() override;
     int32_t MouseTravelDistance() override;
     int32_t MouseTravelX() override;

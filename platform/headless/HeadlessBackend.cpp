@@ -12,6 +12,19 @@ std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<Headles
 
 HeadlessBackend::HeadlessBackend() = default;
 
+void HeadlessBackend::ChooseFolder(FolderChooser& chooser) {
+    folderChoices_.emplace_back(chooser.Caption(), chooser.Folder());
+    while (chooser.GetState() == FolderChooser::State::Open) {
+        if (folderAnswers_.empty()) {
+            chooser.Cancel();
+            break;
+        }
+        const std::function<void(FolderChooser&)> answer = std::move(folderAnswers_.front());
+        folderAnswers_.pop_front();
+        answer(chooser);
+    }
+}
+
 bool HeadlessBackend::OpenWindow(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return false;
     frame_.SetPixelFormat(pf32bit);

@@ -6,6 +6,7 @@
 // and recorded together with every beep.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,6 +53,14 @@ public:
     void QueueDialogAnswer(std::vector<DialogStep> steps) { dialogAnswers_.push_back(std::move(steps)); }
     const std::vector<DialogForm>& DialogsShown() const { return dialogsShown_; }
     int RefusedDialogSteps() const { return refusedDialogSteps_; }
+
+    // The folder choice: each queued answer acts on the chooser in turn (it
+    // may move, accept or cancel) until the choice is made; with no answer
+    // left the choice is cancelled. Every choice offered is recorded.
+    void ChooseFolder(FolderChooser& chooser) override;
+    void QueueFolderAnswer(std::function<void(FolderChooser&)> answer) { folderAnswers_.push_back(std::move(answer)); }
+    // The choices offered: caption and first folder of each.
+    const std::vector<std::pair<std::string, std::string>>& FolderChoices() const { return folderChoices_; }
 
     std::string_view Name() const override { return "headless"; }
     bool OpenWindow(int32_t width, int32_t height) override;
@@ -116,6 +125,8 @@ private:
     std::vector<DialogForm> dialogsShown_;
     int refusedDialogSteps_ = 0;
     std::vector<ToolWindowEdit> toolEdits_;
+    std::deque<std::function<void(FolderChooser&)>> folderAnswers_;
+    std::vector<std::pair<std::string, std::string>> folderChoices_;
 };
 
 // Input a test injects: the events a person's action makes.

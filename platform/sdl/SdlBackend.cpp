@@ -16,6 +16,7 @@
 #include "platform/TBitmap.h"
 #include "platform/sdl/SdlMessageDlg.h"
 #include "platform/sdl/SdlDialogWindow.h"
+#include "platform/sdl/SdlFolderDialog.h"
 #include "platform/sdl/SdlToolWindow.h"
 
 namespace qen {
@@ -126,6 +127,7 @@ public:
 
     void ShowToolWindow(const ToolWindowContent* content) override { toolWindow_->Show(content); }
     std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return toolWindow_->TakeEdits(); }
+    void ChooseFolder(FolderChooser& chooser) override { RunSdlFolderDialog(chooser, window_); }
 
     void WaitForInput(uint32_t timeoutMs) override {
         // An open dialog is drawn again at a frame's pace (hover, a list that opens).

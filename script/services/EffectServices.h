@@ -32,6 +32,9 @@ public:
     virtual bool OpeGraphPending() { return opeGraphPending_; }
     virtual void SetOpeGraphPending() { opeGraphPending_ = true; }
     virtual void ClearOpeGraphPending() { opeGraphPending_ = false; }
+    // Set while a loaded slot's stage is replayed: the filters, the alpha
+    // fade pattern and the stream line then record nothing again.
+    virtual void SetRestoring(bool /*on*/) {}
 
     virtual CommandResult FillBackground(QENScript&, int /*r*/, int /*g*/, int /*b*/) { return 0; }
     virtual CommandResult CmdColourFilter(QENScript&, int /*kind*/, int /*layers*/, const CommandRecord* /*rec*/) { return 0; }

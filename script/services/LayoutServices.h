@@ -15,6 +15,17 @@
 namespace qen {
 
 class QENScript;
+class TBitmap;
+
+// A layout part or button made as a thumbnail slot: its picture is twice the
+// item's height, the item's own picture in the lower half and the save
+// thumbnail it shows in the upper half (the half that is drawn).
+struct ThumbnailSlotView {
+    TBitmap* picture = nullptr;  // 32-bit; null when the item has none
+    int32_t width = 0;
+    int32_t height = 0;          // of one half
+    bool isThumbnailSlot = false;
+};
 
 class LayoutServices {
 public:
@@ -43,6 +54,11 @@ public:
     virtual CommandResult CmdMouse(QENScript&, const CommandRecord&) { return 0; }
     virtual int32_t FindLayoutButton(int32_t /*id*/) { return -1; }
     virtual int32_t FindLayoutPart(int32_t /*id*/) { return -1; }
+    // The item at an index FindLayoutButton or FindLayoutPart gave, and the
+    // record of which thumbnail it shows (0 to 253 a slot, 254 the capture,
+    // 255 none).
+    virtual ThumbnailSlotView ThumbnailSlot(bool /*isButton*/, int32_t /*index*/) { return {}; }
+    virtual void SetShownThumbnail(bool /*isButton*/, int32_t /*index*/, uint8_t /*shown*/) {}
     // The previous pointer sample takes the last one; the last becomes the
     // pointer's position now, in the main window's client coordinates.
     virtual void SamplePointer() {}

@@ -42,6 +42,9 @@ public:
     virtual CommandResult StepMessage() { return 0; }
     virtual void ShowClickWaitIcon(bool /*redraw*/) {}
     virtual void HideWaitIcons() {}
+    // The message window's shown flag cleared, and the choice window's with
+    // choice, as a load and the end of the game do; nothing is redrawn.
+    virtual void ClearWindowShownFlags(bool /*choice*/) {}
     // True while the typing game owns the keyboard.
     virtual bool TypingMode() { return false; }
 

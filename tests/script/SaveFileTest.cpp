@@ -264,8 +264,10 @@ TEST(SaveFileFaults, AFailureAtEveryWriteLeavesTheFileWhole) {
     const std::string journal = "demo.dat.jnl";
     FaultyFileSystem faulty;
     ScopedFileSystem scope(faulty);
-    const uint64_t journalLimits[] = {0, 1, 8, 20, 20 + 3668, 20 + kSlot, 20 + kSlot + 12 + 100, 20 + kSlot + 12 + 463,
-                                      20 + kSlot + 12 + 464 + 7};
+    // The journal: a 12-byte head, the slot's entry, the header's entry and an
+    // 8-byte check; the last limit cuts it one byte short.
+    const uint64_t journalLimits[] = {0, 1, 12, 24, 24 + 3668, 24 + kSlot, 24 + kSlot + 12 + 100, 24 + kSlot + 12 + 463,
+                                      24 + kSlot + 12 + 464 + 7};
     for (const uint64_t limit : journalLimits) {
         faulty.Clear();
         faulty.FailWritesAfter(journal, limit);
@@ -296,6 +298,39 @@ TEST(SaveFileFaults, AFailureAtEveryWriteLeavesTheFileWhole) {
         EXPECT_EQ(Slice(after, 464, kSlot), Slice(before, 464, kSlot)) << limit;
         EXPECT_EQ(Slice(after, 464 + 2 * kSlot, 2 * kSlot), Slice(before, 464 + 2 * kSlot, 2 * kSlot)) << limit;
     }
+}
+
+// The journal stays beside the file between saves and is written over in
+// place; a shorter one over a longer one is read by its own length, by a
+// reader that did not write it. The journal goes when the save data does.
+TEST(SaveFileFaults, TheJournalIsWrittenOverInPlaceAndRetiredAtTheEnd) {
+    auto r = std::make_unique<SaveRig>();
+    r->Init();
+    ASSERT_TRUE(r->save->WriteSlot(1, false));
+    const std::string journal = r->folder / "demo.dat.jnl";
+    const int64_t slotJournal = Files().SizeOf(journal);
+    EXPECT_GT(slotJournal, int64_t(kSlot));
+    {
+        FaultyFileSystem faulty;
+        ScopedFileSystem scope(faulty);
+        faulty.FailWritesAfter("demo.dat", 0);  // the journal is whole, the file not written
+        EXPECT_EQ(r->save->CmdCommonData(r->s(), {true, 5, 4321, 0}), 0);
+    }
+    EXPECT_EQ(Files().SizeOf(journal), slotJournal);  // written over, not cut
+    EXPECT_EQ(ReadLE32(&r->SaveBytes()[16 + 4 * 5]), 0u);
+    // Another process opens the folder: it finishes the short journal.
+    SaveRig other;
+    other.s().params.savePath = r->path();
+    other.save->InitSaveData();
+    EXPECT_EQ(ReadLE32(&r->SaveBytes()[16 + 4 * 5]), 4321u);
+    EXPECT_FALSE(Files().Exists(journal));
+    EXPECT_TRUE(other.save->SlotTables()[1].used);
+    ASSERT_TRUE(r->save->WriteSlot(2, false));
+    EXPECT_TRUE(Files().Exists(journal));
+    const std::string folder = r->folder.path();
+    r->save.reset();
+    EXPECT_FALSE(Files().Exists(folder + "/demo.dat.jnl"));
+    EXPECT_TRUE(Files().Exists(folder + "/demo.dat"));
 }
 
 // A writer killed anywhere in a save leaves the old file or the new one,

@@ -5,7 +5,9 @@
 #include "data/Endian.h"
 #include "script/SavedStateMessages.h"
 #include "script/ValueTable.h"
+#include "script/services/EffectServices.h"
 #include "script/services/LayoutServices.h"
+#include "script/services/MessageServices.h"
 #include "tests/script/SaveRig.h"
 
 namespace qen::test {
@@ -58,7 +60,67 @@ TEST(SaveLoadCommands, LoadClearsALayoutStillWaitingForItsUpdate) {
     op.slot = 1;
     EXPECT_EQ(r.save->LoadSlot(r.s(), op), 1);
     r.s().layout = before;
-    EXPECT_EQ(layout.cleared, 1);
+    EXPECT_EQ(layout.cleared, 2);  // before the repaint, and again in the replay
+}
+
+// The replayed stage records nothing again: the fill, the stream line and the
+// filters run with the effects unit's restoring flag, so a fill does not
+// clear the filter the slot recorded. The shown flags go first.
+TEST(SaveLoadCommands, TheReplayRecordsNothingAgain) {
+    struct Effects : EffectServices {
+        bool restoring = false;
+        std::vector<std::string> calls;
+        void Note(const std::string& what) { calls.push_back(what + (restoring ? " (restoring)" : "")); }
+        void SetRestoring(bool on) override {
+            restoring = on;
+            Note(on ? "on" : "off");
+        }
+        CommandResult FillBackground(QENScript& s, int, int, int) override {
+            Note("fill");
+            if (!restoring) s.params.current.backgroundFilter = 0;  // what a recorded fill does
+            return 0;
+        }
+        CommandResult CmdColourFilter(QENScript&, int kind, int layers, const CommandRecord*) override {
+            Note("filter " + std::to_string(kind) + " " + std::to_string(layers));
+            return 0;
+        }
+        CommandResult CmdLoadStreamLine(QENScript&, uint32_t, std::string_view name) override {
+            Note("stream " + std::string(name));
+            return 0;
+        }
+        bool UpdateStage(uint32_t code, uint32_t, int, uint32_t, int) override {
+            Note("update " + std::to_string(code));
+            return true;
+        }
+    } effects;
+    struct Message : MessageServices {
+        std::vector<std::string>* calls = nullptr;
+        void ClearWindowShownFlags(bool choice) override { calls->push_back(choice ? "both hidden" : "message hidden"); }
+    } message;
+    message.calls = &effects.calls;
+    SaveRig r;
+    r.StartMain(SavingScript());
+    r.Init();
+    SaveSlotRecord& rec = r.s().params.current;
+    rec.colourFill = {1, 10, 20, 30};
+    rec.backgroundFilter = 3;
+    SetRecordName(rec.streamLineFile.name, "rain");
+    rec.streamLineFile.fileRef = {0, 0, 0, 9};
+    r.rig.Run();
+    EffectServices* effectsBefore = r.s().effects;
+    MessageServices* messageBefore = r.s().message;
+    r.s().effects = &effects;
+    r.s().message = &message;
+    LoadSlotOperands op;
+    op.slot = 1;
+    EXPECT_EQ(r.save->LoadSlot(r.s(), op), 1);
+    r.s().effects = effectsBefore;
+    r.s().message = messageBefore;
+    const std::vector<std::string> want = {
+        "both hidden", "message hidden", "both hidden", "on (restoring)", "stream rain (restoring)",
+        "fill (restoring)", "filter 2 1 (restoring)", "update 8 (restoring)", "off"};
+    EXPECT_EQ(effects.calls, want);
+    EXPECT_EQ(r.s().params.current.backgroundFilter, 3);
 }
 
 TEST(SaveLoadCommands, FailedLoadsReportAndLeaveTheGame) {

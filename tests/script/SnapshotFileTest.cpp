@@ -4,6 +4,7 @@
 
 #include "data/Endian.h"
 #include "script/SavedStateMessages.h"
+#include "script/services/LayoutServices.h"
 #include "tests/script/SaveRig.h"
 
 namespace qen::test {
@@ -80,6 +81,89 @@ TEST(SnapshotFile, AFileThatDoesNotFitIsMadeAnew) {
     r.save->CaptureSnapshot(r.s(), true);
     EXPECT_EQ(r.save->WriteSnapshot(r.s(), 0, false), 0);
     EXPECT_EQ(r.rig.Boxes().back(), kSnapshotBadFileText);
+}
+
+// Two thumbnail-slot parts, one smaller than the 10 x 3 thumbnail (id 7, 4 x 2)
+// and one larger (id 9, 12 x 5), and a plain part (id 8). Each picture's lower
+// half is the item's own picture (kOwn), its upper half what is shown.
+struct FolioLayout : LayoutServices {
+    static constexpr uint32_t kOwn = 0x00A0A0A0;
+    TBitmap small{4, 4, pf32bit}, large{12, 10, pf32bit}, plain{4, 4, pf32bit};
+    uint8_t shown[3] = {255, 255, 255};
+    FolioLayout() {
+        for (TBitmap* b : {&small, &large, &plain})
+            for (int32_t y = 0; y < b->Height(); ++y)
+                for (int32_t x = 0; x < b->Width(); ++x) WriteLE32(b->ScanLine(y) + 4 * x, y < b->Height() / 2 ? 1 : kOwn);
+    }
+    int32_t FindLayoutPart(int32_t id) override { return id >= 7 && id <= 9 ? id - 7 : -1; }
+    ThumbnailSlotView ThumbnailSlot(bool isButton, int32_t i) override {
+        if (isButton) return {};
+        if (i == 0) return {&small, 4, 2, true};
+        if (i == 2) return {&large, 12, 5, true};
+        return {&plain, 4, 2, false};
+    }
+    void SetShownThumbnail(bool, int32_t i, uint8_t v) override { shown[i] = v; }
+    static uint32_t At(const TBitmap& b, int32_t x, int32_t y) { return ReadLE32(b.ScanLine(y) + 4 * x); }
+};
+
+// Thumbnails into thumbnail slots: a slot's thumbnail from the snapshot file
+// (its pixel at x, y written by hand as 0x100 * y + x), the capture, or the
+// item's own picture again.
+TEST(SnapshotFolio, DrawsThumbnailsIntoThumbnailSlots) {
+    SnapshotRig r;
+    r.Init();
+    FolioLayout layout;
+    QENScript& s = r.s();
+    LayoutServices* const before = s.layout;
+    s.layout = &layout;
+    std::vector<uint8_t> f = r.Snp();
+    const size_t block1 = 44 + 160;
+    f[block1 + 3] = 1;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) WriteLE32(&f[block1 + 16 + 48 * y + 4 * x], uint32_t(0x100 * y + x));
+    r.folder.WriteFile("demo.snp", std::string(f.begin(), f.end()));
+
+    // Smaller than the thumbnail: its centred 4 x 2 part (x 3..6, y 0..1).
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 7, 1}), 0);
+    EXPECT_EQ(layout.shown[0], 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(FolioLayout::At(layout.small, x, y), uint32_t(0x100 * y + x + 3)) << x << y;
+    EXPECT_EQ(FolioLayout::At(layout.small, 0, 2), FolioLayout::kOwn);  // the own picture stays below
+    // Larger: the whole thumbnail centred at (1, 1), the rest the own picture.
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 9, 1}), 0);
+    EXPECT_EQ(FolioLayout::At(layout.large, 1, 1), 0u);
+    EXPECT_EQ(FolioLayout::At(layout.large, 10, 3), 0x209u);
+    EXPECT_EQ(FolioLayout::At(layout.large, 0, 0), FolioLayout::kOwn);
+    EXPECT_EQ(FolioLayout::At(layout.large, 11, 4), FolioLayout::kOwn);
+
+    // Slot -1 shows the own picture again; so does a slot without a thumbnail.
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 7, -1}), 0);
+    EXPECT_EQ(layout.shown[0], 255);
+    EXPECT_EQ(FolioLayout::At(layout.small, 3, 1), FolioLayout::kOwn);
+    r.save->CmdSnapshotFolio(s, {false, 7, 1});
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 7, 2}), 0);
+    EXPECT_EQ(layout.shown[0], 255);
+    EXPECT_EQ(FolioLayout::At(layout.small, 0, 0), FolioLayout::kOwn);
+    // Slot -2: the capture when one is held, else the own picture.
+    ASSERT_TRUE(r.save->SetSnapshotBitmap(s, true));
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 7, -2}), 0);
+    EXPECT_EQ(layout.shown[0], 255);
+    ASSERT_TRUE(r.save->CaptureSnapshot(s, true));
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 7, -2}), 0);
+    EXPECT_EQ(layout.shown[0], 254);
+    EXPECT_EQ(FolioLayout::At(layout.small, 2, 1), r.stageColour);
+
+    // A plain part is left alone; unknown items and slots are errors.
+    EXPECT_EQ(r.save->CmdSnapshotFolio(s, {false, 8, 1}), 0);
+    EXPECT_EQ(FolioLayout::At(layout.plain, 0, 0), 1u);
+    struct Case { SnapshotFolioOperands op; const char* error; };
+    const Case errors[] = {{{false, 6, 0}, kFolioNoPartText}, {{true, 7, 0}, kFolioNoButtonText},
+                           {{false, 7, 3}, kNoSuchSlotText}, {{false, 7, -3}, kNoSuchSlotText}};
+    for (const Case& c : errors) {
+        EXPECT_EQ(r.save->CmdSnapshotFolio(s, c.op), 3) << c.op.id << " " << c.op.slot;
+        EXPECT_EQ(r.rig.Boxes().back(), c.error) << c.op.id << " " << c.op.slot;
+    }
+    s.layout = before;
 }
 
 }  // namespace

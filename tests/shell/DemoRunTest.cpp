@@ -56,11 +56,11 @@ protected:
     }
 };
 
-// "GameInit": the title screen of layout buttons waits for "start" (load
-// does nothing yet); the title picture waits for a mouse button, the
-// transitions of "DemoTransitions", the effects of "DemoEffects", the
-// shapes of "DemoShapes" and the morph of "DemoMorph" for a button each, the
-// second picture for a button
+// "GameInit": the title screen of layout buttons waits for "start" (its
+// save screen comes and goes first); the title picture waits for a mouse
+// button, the transitions of "DemoTransitions", the effects of "DemoEffects",
+// the shapes of "DemoShapes" and the morph of "DemoMorph" for a button each,
+// the second picture for a button
 // or a key; a choice of two picture rows leads to the sea or the mountain,
 // which waits for a click; then "DemoMessages" plays its messages, one click
 // each, and the game ends through the quit sequence.
@@ -86,9 +86,15 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_FALSE(rig.Run(100));
     EXPECT_EQ(f.layoutLayer.tables.buttons[1].currentFrame, 1);
     EXPECT_EQ(rig.backend().PixelAt(282, 402), 0xF7E7B4u) << "the lit frame of \"load\"";
-    rig.backend().Inject(headless::Click(400, 425));  // load: nothing to load yet
+    rig.backend().Inject(headless::Click(400, 425));  // "つづきから": the save screen
     EXPECT_FALSE(rig.Run(300));
     EXPECT_EQ(f.script.waitState, kWaitLayoutButton);
+    EXPECT_EQ(rig.backend().PixelAt(312, 150), 0xF7E7B4u) << "the thumbnail slot's frame";
+    rig.backend().Inject(headless::Click(400, 445));  // its "もどる": the title again
+    EXPECT_FALSE(rig.Run(300));
+    EXPECT_EQ(f.script.waitState, kWaitLayoutButton);
+    EXPECT_EQ(f.layoutLayer.tables.buttonCount, 3);
+    EXPECT_NE(rig.backend().PixelAt(312, 150), 0xF7E7B4u);
     rig.backend().Inject(headless::Click(400, 355));  // start
     EXPECT_FALSE(rig.Run(500));
     EXPECT_EQ(f.layoutLayer.tables.buttonCount, 0) << "the title screen goes with its script";

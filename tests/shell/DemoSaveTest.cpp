@@ -98,6 +98,38 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     EXPECT_EQ(Bytes(saves), file) << "loading writes nothing";
 }
 
+// The title's "つづきから" opens the save screen: its thumbnail slot shows its
+// frame while nothing is saved; after "セーブ" it shows the thumbnail of the
+// saved game as the snapshot file holds it, inside the frame.
+TEST(DemoSave, TheSaveScreenShowsTheSavedThumbnailInItsSlot) {
+    if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
+    ShellRig rig;
+    ASSERT_TRUE(BuildLooseDemo(rig));
+    rig.Start();
+    EXPECT_FALSE(rig.Run(500));
+    HeadlessBackend& b = rig.backend();
+    b.Inject(headless::Click(400, 425));  // "つづきから"
+    EXPECT_FALSE(rig.Run(500));
+    // The slot lies at (312, 150); a thumbnail covers its field from (320, 158).
+    EXPECT_EQ(b.PixelAt(312, 150), 0xF7E7B4u);
+    EXPECT_EQ(b.PixelAt(330, 170), 0x3A2068u);
+    b.Inject(headless::Click(400, 375));  // "セーブ"
+    EXPECT_FALSE(rig.Run(500));
+    EXPECT_TRUE(rig.boxes().Shown().empty());
+    const std::vector<uint8_t> snp = Bytes(rig.root() / "Documents/qendemo.snp");
+    ASSERT_GT(snp.size(), 44u + 16 + 120 * 648);
+    ASSERT_EQ(snp[44 + 3], 1);
+    const uint8_t* px = &snp[44 + 16 + 12 * 648 + 10 * 4];
+    const uint32_t thumb = uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+    EXPECT_NE(thumb, 0x3A2068u);
+    EXPECT_EQ(b.PixelAt(330, 170), thumb);
+    EXPECT_EQ(b.PixelAt(312, 150), 0xF7E7B4u);  // the frame stays
+    b.Inject(headless::Click(400, 445));  // "もどる": the title screen again
+    EXPECT_FALSE(rig.Run(500));
+    EXPECT_NE(b.PixelAt(312, 150), 0xF7E7B4u);
+    EXPECT_EQ(rig.form->script.waitState, kWaitLayoutButton);
+}
+
 // Pause with loose data: the viewer's window shows the running script's
 // variables after each command, takes a typed value, and hides again.
 TEST(DemoSave, PauseShowsTheVariableViewer) {

@@ -14,23 +14,7 @@ std::string ParentOf(const std::string& normal) {
 
 }  // namespace
 
-std::string MemoryFileSystem::Normal(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (at <= path.size()) {
-        const size_t end = std::min(path.find('/', at), path.size());
-        const std::string part = path.substr(at, end - at);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = end + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts) out += "/" + p;
-    return out.empty() ? "/" : out;
-}
+std::string MemoryFileSystem::Normal(const std::string& path) { return LexicalAbsolutePath(path); }
 
 void MemoryFileSystem::Reset() {
     nodes_.clear();

@@ -174,10 +174,10 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         EXPECT_EQ(again, file) << text;
         ++scripts;
     }
-    // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
+    // GameInit, DemoSound, DemoTitle, DemoSaves, DemoTransitions, DemoEffects,
     // DemoAnimation, DemoMovie, DemoShapes, DemoMorph, DemoChoice, DemoMessages,
     // DemoBackLog, DemoTyping, the four menu scripts and the body script
-    EXPECT_EQ(scripts, 18u);
+    EXPECT_EQ(scripts, 19u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -380,10 +380,10 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Eighteen scripts, four ".lag", six ".bmp" (four with their masks), the
+    // Nineteen scripts, four ".lag", eight ".bmp" (four with their masks), the
     // dissolve list, an alpha fade pattern, three sounds, a part animation
     // and a movie.
-    EXPECT_EQ(entries, 39u);
+    EXPECT_EQ(entries, 42u);
 }
 
 // A fault in a source file stops the build with the file and line.
