@@ -131,5 +131,45 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
     EXPECT_EQ(rig.form->script.globals()[4], 0);
 }
 
+// The player's way to the same items: the window's menu bar with the game's
+// three menus, the view menu's full-screen switch (its item checked, the
+// backdrop around the stage, the bar on the menu-bar window that Alt brings)
+// and the game menu's quit from the keyboard.
+TEST(DemoSave, MenuBarRunsTheItems) {
+    if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
+    ShellRig rig;
+    ASSERT_TRUE(BuildLooseDemo(rig));
+    rig.Start();
+    EXPECT_FALSE(rig.Run(300));
+    PassTitleScreen(rig);
+    TForm1& f = *rig.form;
+    HeadlessBackend& b = rig.backend();
+    ASSERT_EQ(f.MainMenu1.Items.Count(), 3);
+    EXPECT_EQ(f.MainMenu1.Items.Items(0).Caption, "\x83Q\x81[\x83\x80");  // ゲーム
+    EXPECT_EQ(f.MainMenu1.Items.Items(2).Caption, "\x95\\\x8e\xa6");  // 表示
+    EXPECT_EQ(b.Menus().Shown(), &f.MainMenu1);
+
+    b.Inject(headless::ClickMenuItem(2, 0));  // "全画面"
+    EXPECT_FALSE(rig.Run(200));
+    ASSERT_TRUE(b.FullScreen());
+    EXPECT_TRUE(b.BackdropShown());
+    EXPECT_EQ(f.MainMenu1.Items.Count(), 0);
+    EXPECT_TRUE(f.MenuForm.MainMenu1.Items.Items(2).Items(0).Checked);
+
+    b.Inject(headless::KeyStroke(VK_MENU));  // the full-screen bar
+    EXPECT_FALSE(rig.Run(50));
+    ASSERT_TRUE(b.MenuLoopActive());
+    b.Inject(headless::ClickMenuItem(2, 0));
+    EXPECT_FALSE(rig.Run(200));
+    EXPECT_FALSE(b.FullScreen());
+    EXPECT_FALSE(b.BackdropShown());
+    EXPECT_FALSE(f.MainMenu1.Items.Items(2).Items(0).Checked);
+
+    // Alt, Down to "セーブ", Up past the top to "終了", Enter.
+    for (uint16_t key : {VK_MENU, VK_DOWN, VK_UP, VK_RETURN}) b.Inject(headless::KeyStroke(key));
+    EXPECT_TRUE(rig.Run(1000)) << "the game ended";
+    EXPECT_TRUE(rig.boxes().Shown().empty());
+}
+
 }  // namespace
 }  // namespace qen
