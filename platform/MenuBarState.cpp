@@ -2,6 +2,10 @@
 
 namespace qen {
 
+namespace {
+constexpr uint16_t kF10 = VK_F1 + 9;
+}  // namespace
+
 void MenuBarState::SetWindowMenu(TMainMenu* menu) {
     window_ = menu;
     Validate();
@@ -60,7 +64,7 @@ void MenuBarState::Focus() {
 
 void MenuBarState::Close() {
     focusTop_ = openTop_ = highlight_ = -1;
-    altWhileActive_ = false;
+    leaveKey_ = 0;
 }
 
 void MenuBarState::Open(int top, bool highlightLast) {
@@ -128,18 +132,17 @@ bool MenuBarState::Key(const InputEvent& e) {
             return false;
         }
         altAlone_ = false;
-        if (down && e.key == VK_F1 + 9 && !overlay_ && WindowBarVisible()) {
-            Focus();
-            return true;
-        }
+        // F10 reaches the game too; its release puts the keyboard on the bar.
+        if (!down && e.key == kF10 && !overlay_ && WindowBarVisible()) Focus();
         return false;
     }
     if (!down) {
-        if (e.key == VK_MENU && altWhileActive_) Close();  // Alt again leaves the bar
+        if (e.key == leaveKey_) Close();  // Alt or F10 again leaves the bar
         return true;
     }
     switch (e.key) {
-    case VK_MENU: altWhileActive_ = true; break;
+    case VK_MENU:
+    case kF10: leaveKey_ = e.key; break;
     case VK_LEFT: MoveTop(-1); break;
     case VK_RIGHT: MoveTop(1); break;
     case VK_DOWN:
@@ -162,9 +165,7 @@ bool MenuBarState::Key(const InputEvent& e) {
             Close();
         }
         break;
-    default:
-        if (e.key == VK_F1 + 9) Close();
-        break;
+    default: break;
     }
     return true;
 }

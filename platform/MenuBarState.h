@@ -43,8 +43,8 @@ public:
     void Close();
 
     // A key down or up: true when the menu took it. Alt tapped alone and F10
-    // put the keyboard on the window's bar; while the loop runs every key is
-    // the menu's.
+    // (both also the game's keys) put the keyboard on the window's bar when
+    // they go up; while the loop runs every key is the menu's.
     bool Key(const InputEvent& e);
     // A press (or, with press false, a move) on top item `top`, on item
     // `item` of its open drop-down (-1: the top caption itself), or outside
@@ -72,7 +72,7 @@ private:
     int openTop_ = -1;
     int highlight_ = -1;
     bool altAlone_ = false;     // Alt went down and nothing else since
-    bool altWhileActive_ = false;
+    uint16_t leaveKey_ = 0;     // Alt or F10 went down in the loop: its release leaves
     std::vector<InputEvent> pending_;
 };
 

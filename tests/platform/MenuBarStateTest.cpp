@@ -113,6 +113,10 @@ TEST(MenuBarState, KeysReachTheGameUnlessTheBarHasThem) {
     b.state.Key(Key('A', false));
     b.state.Key(Key(VK_MENU, false));
     EXPECT_FALSE(b.state.Active()) << "Alt with another key between is no tap";
+    EXPECT_FALSE(b.state.Key(Key(kF10))) << "F10 goes down to the game";
+    EXPECT_FALSE(b.state.Key(Key(kF10, false)));
+    EXPECT_TRUE(b.state.Active()) << "and its release takes the bar";
+    b.state.Close();
     b.Press({VK_MENU});
     EXPECT_TRUE(b.state.Key(Key(VK_SPACE))) << "in the loop every key is the menu's";
     EXPECT_TRUE(b.state.Key(Key('Z')));
