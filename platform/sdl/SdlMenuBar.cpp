@@ -4,19 +4,14 @@
 #include <backends/imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/Cp932.h"
+#include "platform/sdl/ImGuiJapaneseFont.h"
 
 namespace qen {
 
 namespace {
 
-// A font with the Japanese characters the captions are written in.
-constexpr const char* kJapaneseFonts[] = {
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-};
 constexpr float kFontSize = 14.0f;
 constexpr int kTopPad = 8;        // on each side of a top caption
 constexpr int kItemHeight = 20;
@@ -48,13 +43,7 @@ bool SdlMenuBar::Open(SDL_Renderer* renderer) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    for (const char* path : kJapaneseFonts) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            io.Fonts->AddFontFromFileTTF(path, kFontSize, nullptr, io.Fonts->GetGlyphRangesJapanese());
-            break;
-        }
-    }
+    AddJapaneseImGuiFont(kFontSize);
     const bool ok = ImGui_ImplSDLRenderer_Init(renderer_);
     ImGui::SetCurrentContext(previous);
     return ok;

@@ -8,16 +8,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sdl/ImGuiJapaneseFont.h"
+
 namespace qen {
 
 namespace {
 
 constexpr int kWidth = 270, kHeight = 480;
-// A font with the Japanese characters the names are written in.
-constexpr const char* kJapaneseFonts[] = {
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-};
 
 }  // namespace
 
@@ -46,13 +43,7 @@ bool SdlToolWindow::Open() {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    for (const char* path : kJapaneseFonts) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            io.Fonts->AddFontFromFileTTF(path, 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese());
-            break;
-        }
-    }
+    AddJapaneseImGuiFont(14.0f);
     ImGui_ImplSDL2_InitForSDLRenderer(window_);
     ImGui_ImplSDLRenderer_Init(renderer_);
     ImGui::SetCurrentContext(previous);

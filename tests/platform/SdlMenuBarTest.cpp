@@ -3,31 +3,18 @@
 // keyboard, the full-screen bar and the backdrop around the scaled stage.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/Backend.h"
 #include "platform/TBitmap.h"
 #include "platform/TMainMenu.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/platform/SdlOffscreen.h"
 
 namespace qen {
 namespace {
 
 TEST(SdlMenuBar, DrawsTheBarItsDropDownAndFullScreen) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The system's video drivers keep allocations of their own for the
-    // process's life.
-    __lsan::ScopedDisabler driversKeepTheirOwn;
-#endif
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<Backend> backend = MakeSdlBackend();
-    if (!backend || !backend->OpenWindow(320, 240)) {
-        unsetenv("SDL_VIDEODRIVER");
-        GTEST_SKIP() << "no SDL video driver";
-    }
+    test::SdlOffscreen sdl(320, 240);
+    if (!sdl.backend) GTEST_SKIP() << "no SDL video driver";
+    std::unique_ptr<Backend>& backend = sdl.backend;
     TMainMenu menu;
     TMenuItem& top = menu.Items.Add();
     top.Caption = "\x83Q\x81[\x83\x80";  // ゲーム
@@ -64,8 +51,6 @@ TEST(SdlMenuBar, DrawsTheBarItsDropDownAndFullScreen) {
     backend->ShowBackdrop(nullptr);
     backend->SetMenuBar(nullptr);
     backend->Poll(events);
-    backend.reset();
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

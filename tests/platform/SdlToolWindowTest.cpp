@@ -2,29 +2,16 @@
 // drawn while events are polled, brought up to date and hidden again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/Backend.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/platform/SdlOffscreen.h"
 
 namespace qen {
 namespace {
 
 TEST(SdlToolWindow, ShowsDrawsAndHides) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The system's video drivers keep allocations of their own for the
-    // process's life.
-    __lsan::ScopedDisabler driversKeepTheirOwn;
-#endif
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<Backend> backend = MakeSdlBackend();
-    if (!backend || !backend->OpenWindow(320, 240)) {
-        unsetenv("SDL_VIDEODRIVER");
-        GTEST_SKIP() << "no SDL video driver";
-    }
+    test::SdlOffscreen sdl(320, 240);
+    if (!sdl.backend) GTEST_SKIP() << "no SDL video driver";
+    std::unique_ptr<Backend>& backend = sdl.backend;
     ToolWindowContent content;
     content.caption = "\u5909\u6570\u30ea\u30b9\u30c8";
     content.note = "GameInit";
@@ -42,8 +29,6 @@ TEST(SdlToolWindow, ShowsDrawsAndHides) {
     EXPECT_TRUE(backend->TakeToolWindowEdits().empty());
     backend->ShowToolWindow(nullptr);
     backend->Poll(events);
-    backend.reset();
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -50,6 +50,15 @@ void PassTitleScreen(ShellRig& rig) {
     rig.Run(500);
 }
 
+// The demo built, started and past its title screen.
+bool StartPastTheTitleScreen(ShellRig& rig) {
+    if (!BuildLooseDemo(rig)) return false;
+    rig.Start();
+    if (rig.Run(300)) return false;
+    PassTitleScreen(rig);
+    return true;
+}
+
 TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
@@ -103,10 +112,7 @@ TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
 TEST(DemoSave, PauseShowsTheVariableViewer) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
-    ASSERT_TRUE(BuildLooseDemo(rig));
-    rig.Start();
-    EXPECT_FALSE(rig.Run(300));
-    PassTitleScreen(rig);
+    ASSERT_TRUE(StartPastTheTitleScreen(rig));
     rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
     EXPECT_FALSE(rig.Run(100));
     EXPECT_FALSE(rig.backend().ToolWindow()) << "shown at the next command";
@@ -138,10 +144,7 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
 TEST(DemoSave, MenuBarRunsTheItems) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
-    ASSERT_TRUE(BuildLooseDemo(rig));
-    rig.Start();
-    EXPECT_FALSE(rig.Run(300));
-    PassTitleScreen(rig);
+    ASSERT_TRUE(StartPastTheTitleScreen(rig));
     TForm1& f = *rig.form;
     HeadlessBackend& b = rig.backend();
     ASSERT_EQ(f.MainMenu1.Items.Count(), 3);
