@@ -1,9 +1,10 @@
 // The SDL backend: one window whose client area is the stage, under the
-// window's menu bar. Frames go through a streaming texture laid out as the
-// engine's 32-bit pixels (blue, green, red, fourth byte), uploaded rectangle
-// by rectangle without a repack; the renderer then draws the stage, the menu
-// bar over it (Dear ImGui) and, in full screen, the backdrop around the
-// scaled stage.
+// window's menu bar. Presented rectangles go into a copy of the stage laid
+// out as the engine's 32-bit pixels (blue, green, red, fourth byte) and from
+// there into the window's own surface (the system's framebuffer), 1:1 under
+// the bar or scaled in full screen over the backdrop, and only the changed
+// rectangles are sent to the display. The menu bar is drawn into the same
+// surface with Dear ImGui through a software renderer.
 #include <SDL.h>
 
 #include <algorithm>
@@ -55,16 +56,20 @@ class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
         toolWindow_.reset();
-        menuBar_.reset();
-        if (backdrop_) SDL_DestroyTexture(backdrop_);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        menuBar_.reset();  // its textures belong to the menu's renderer
+        if (menuRenderer_) SDL_DestroyRenderer(menuRenderer_);
+        if (backdrop_) SDL_FreeSurface(backdrop_);
+        if (stage_) SDL_FreeSurface(stage_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Init() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The window's surface as the system's own framebuffer (shared memory
+        // on X11), whose changed rectangles alone are sent to the display; a
+        // surface through a renderer sends the whole window each time.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // The stage scaled in full screen keeps its pixels sharp.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         // The engine's own handlers take the quit signals (QuitSignals).
@@ -91,10 +96,13 @@ public:
         width_ = width;
         height_ = height;
         barHeight_ = 0;
-        if (!OpenRenderer()) return false;
-        TBitmap black(width, height, pf32bit);
-        const TRect all = Rect(0, 0, width, height);
-        PresentAreas(black, std::span(&all, 1));
+        boundSurface_ = nullptr;
+        if (stage_) SDL_FreeSurface(stage_);
+        stage_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!stage_) return false;
+        SDL_FillRect(stage_, nullptr, 0);
+        if (!Surface()) return false;
+        Redraw();
         return true;
     }
 
@@ -119,6 +127,7 @@ public:
         if (!window_) return false;
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
         fullScreen_ = on;
+        boundSurface_ = nullptr;
         menu_.Close();
         UpdateBarHeight();
         Redraw();
@@ -127,19 +136,17 @@ public:
 
     void ShowBackdrop(const TBitmap* picture) override {
         backdropShown_ = false;
-        if (picture && picture->PixelFormat() == pf32bit && picture->Width() > 0 && picture->Height() > 0 && renderer_) {
-            if (backdrop_ && (backdropW_ != picture->Width() || backdropH_ != picture->Height())) {
-                SDL_DestroyTexture(backdrop_);
+        if (picture && picture->PixelFormat() == pf32bit && picture->Width() > 0 && picture->Height() > 0) {
+            if (backdrop_ && (backdrop_->w != picture->Width() || backdrop_->h != picture->Height())) {
+                SDL_FreeSurface(backdrop_);
                 backdrop_ = nullptr;
             }
-            if (!backdrop_) {
-                backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                              picture->Width(), picture->Height());
-                backdropW_ = picture->Width();
-                backdropH_ = picture->Height();
-            }
+            if (!backdrop_)
+                backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, picture->Width(), picture->Height(), 32, SDL_PIXELFORMAT_RGB888);
             if (backdrop_) {
-                SDL_UpdateTexture(backdrop_, nullptr, picture->ScanLine(0), int(picture->RowBytes()));
+                for (int32_t y = 0; y < picture->Height(); ++y)
+                    std::memcpy(static_cast<uint8_t*>(backdrop_->pixels) + size_t(y) * size_t(backdrop_->pitch),
+                                picture->ScanLine(y), size_t(picture->Width()) * 4);
                 backdropShown_ = true;
             }
         }
@@ -184,8 +191,10 @@ public:
 
     void PresentAreas(const TBitmap& frame, std::span<const TRect> areas) override {
         const int bytes = frame.PixelFormat() == pf32bit ? 4 : frame.PixelFormat() == pf24bit ? 3 : 0;
-        if (bytes == 0 || !window_ || !texture_) return;
-        bool any = false;
+        if (bytes == 0 || !window_ || !stage_) return;
+        SDL_Surface* surface = Surface();
+        if (!surface) return;
+        rects_.clear();
         for (const TRect& area : areas) {
             TRect r = area;
             r.Left = std::max(r.Left, 0);
@@ -193,11 +202,15 @@ public:
             r.Right = std::min({r.Right, width_, frame.Width()});
             r.Bottom = std::min({r.Bottom, height_, frame.Height()});
             if (r.IsEmpty()) continue;
-            UploadToTexture(frame, r, bytes);
-            any = true;
+            CopyToStage(frame, r, bytes);
+            rects_.push_back(ShowStageRect(*surface, r));
         }
+        if (rects_.empty()) return;
+        // A drop-down or the full-screen bar lies over the stage: drawn again
+        // over what came.
+        if (DrawnBar() && (fullScreen_ || menu_.OpenTop() >= 0)) rects_.push_back(DrawMenu(*surface));
         // One display update for the whole frame.
-        if (any) Redraw();
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
 
     bool IsDown(uint16_t vk) const override {
@@ -235,25 +248,12 @@ public:
     MessageDlgBackend& Dialogs() override { return dialogs_; }
 
 private:
-    bool OpenRenderer() {
-        // No vertical sync: the engine paces its frames by the clock, and a
-        // present that waits for the display would stretch every effect.
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
-        if (texture_) SDL_DestroyTexture(texture_);
-        // XRGB: in memory blue, green, red, an ignored byte, as the frames.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (!texture_) return false;
-        return menuBar_->Open(renderer_);
-    }
-
     // Where the stage lies in the window: under the menu bar, or scaled to
     // fit the screen with its aspect kept.
     SDL_Rect StageRect() const {
-        if (!fullScreen_ || !renderer_) return SDL_Rect{0, barHeight_, width_, height_};
+        if (!fullScreen_ || !window_) return SDL_Rect{0, barHeight_, width_, height_};
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        SDL_GetWindowSize(window_, &w, &h);
         if (w <= 0 || h <= 0 || width_ <= 0 || height_ <= 0) return SDL_Rect{0, 0, width_, height_};
         const double scale = std::min(double(w) / width_, double(h) / height_);
         const int sw = int(width_ * scale), sh = int(height_ * scale);
@@ -284,6 +284,7 @@ private:
         if (want == barHeight_) return;
         barHeight_ = want;
         SDL_SetWindowSize(window_, width_, height_ + barHeight_);
+        boundSurface_ = nullptr;
     }
 
     uint64_t MenuSignature() const {
@@ -315,18 +316,6 @@ private:
         return reinterpret_cast<const uint8_t*>(scratch_.data());
     }
 
-    void UploadToTexture(const TBitmap& frame, const TRect& r, int bytes) {
-        const SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
-        if (bytes == 4) {
-            SDL_UpdateTexture(texture_, &rect, frame.ScanLine(r.Top) + size_t(r.Left) * 4, int(frame.RowBytes()));
-            return;
-        }
-        for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const SDL_Rect row{r.Left, y, r.Width(), 1};
-            SDL_UpdateTexture(texture_, &row, Row32(frame, y, r, bytes), r.Width() * 4);
-        }
-    }
-
     // The buttons as the last events left them, taking in new events at most
     // once a millisecond: a wait for a button's release sees it, and key
     // queries never touch the queue.
@@ -339,20 +328,68 @@ private:
         return SDL_GetMouseState(nullptr, nullptr);
     }
 
-    void Redraw() {
-        if (!renderer_ || !texture_) return;
-        UpdateBarHeight();
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (fullScreen_ && backdropShown_) SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr);
-        const SDL_Rect stage = StageRect();
-        SDL_RenderCopy(renderer_, texture_, nullptr, &stage);
-        if (const TMainMenu* bar = DrawnBar()) {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(renderer_, &w, &h);
-            menuBar_->Draw(*bar, menu_, w, h);
+    // The window's surface, with the menu's renderer drawing into it (both
+    // made again when the window's size changed).
+    SDL_Surface* Surface() {
+        if (!window_) return nullptr;
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return nullptr;
+        if (s != boundSurface_ || !menuRenderer_) {
+            menuBar_->Unbind();
+            if (menuRenderer_) SDL_DestroyRenderer(menuRenderer_);
+            menuRenderer_ = SDL_CreateSoftwareRenderer(s);
+            if (menuRenderer_) menuBar_->Bind(menuRenderer_);
+            boundSurface_ = s;
         }
-        SDL_RenderPresent(renderer_);
+        return s;
+    }
+
+    void CopyToStage(const TBitmap& frame, const TRect& r, int bytes) {
+        auto* base = static_cast<uint8_t*>(stage_->pixels);
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            std::memcpy(base + size_t(y) * size_t(stage_->pitch) + size_t(r.Left) * 4, Row32(frame, y, r, bytes),
+                        size_t(r.Width()) * 4);
+    }
+
+    // Client rectangle r of the stage into the window: 1:1 under the bar, or
+    // scaled (each edge where the whole stage's scaling puts it). The
+    // window rectangle it covers.
+    SDL_Rect ShowStageRect(SDL_Surface& surface, const TRect& r) {
+        SDL_Rect src{r.Left, r.Top, r.Width(), r.Height()};
+        const SDL_Rect st = StageRect();
+        if (!fullScreen_) {
+            SDL_Rect dst{st.x + r.Left, st.y + r.Top, r.Width(), r.Height()};
+            SDL_BlitSurface(stage_, &src, &surface, &dst);
+            return dst;
+        }
+        auto edge = [](int origin, int extent, int full, int at) { return origin + int(int64_t(at) * extent / full); };
+        const int x0 = edge(st.x, st.w, width_, r.Left), x1 = edge(st.x, st.w, width_, r.Right);
+        const int y0 = edge(st.y, st.h, height_, r.Top), y1 = edge(st.y, st.h, height_, r.Bottom);
+        SDL_Rect dst{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
+        const SDL_Rect covered = dst;
+        SDL_BlitScaled(stage_, &src, &surface, &dst);
+        return covered;
+    }
+
+    // The bar drawn over the surface; the window rectangle it may cover.
+    SDL_Rect DrawMenu(SDL_Surface& surface) {
+        const TMainMenu* bar = DrawnBar();
+        if (!bar || !menuRenderer_) return SDL_Rect{0, 0, 0, 0};
+        menuBar_->Draw(*bar, menu_, surface.w, surface.h);
+        SDL_RenderFlush(menuRenderer_);
+        return menuBar_->Covered();
+    }
+
+    void Redraw() {
+        if (!window_ || !stage_) return;
+        UpdateBarHeight();
+        SDL_Surface* surface = Surface();
+        if (!surface) return;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (fullScreen_ && backdropShown_ && backdrop_) SDL_BlitScaled(backdrop_, nullptr, surface, nullptr);
+        ShowStageRect(*surface, Rect(0, 0, width_, height_));
+        DrawMenu(*surface);
+        SDL_UpdateWindowSurface(window_);
         shownSignature_ = MenuSignature();
     }
 
@@ -386,7 +423,10 @@ private:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
                 e.type = InputEvent::Type::Close;
                 out.push_back(e);
-            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                boundSurface_ = nullptr;  // the window's surface is made again
+                Redraw();
+            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 Redraw();
             } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 menu_.Close();  // the menu loop ends when the window loses the keyboard
@@ -478,10 +518,10 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Texture* backdrop_ = nullptr;
-    int backdropW_ = 0, backdropH_ = 0;
+    SDL_Surface* stage_ = nullptr;     // the stage as last presented
+    SDL_Surface* backdrop_ = nullptr;
+    SDL_Surface* boundSurface_ = nullptr;  // the window surface menuRenderer_ draws into
+    SDL_Renderer* menuRenderer_ = nullptr;
     bool backdropShown_ = false;
     uint8_t backdropPress_ = 0;  // buttons that went down on the backdrop
     int32_t width_ = 0;
@@ -493,6 +533,7 @@ private:
     bool menuPress_ = false;  // a press the menu took: its release is the menu's too
     uint64_t shownSignature_ = 0;
     std::vector<uint32_t> scratch_;
+    std::vector<SDL_Rect> rects_;
     mutable Uint32 lastPump_ = 0;
     std::string caption_ = "QenEngine";
     bool keys_[256] = {};

@@ -27,26 +27,42 @@ const ImU32 kFace = Rgb(240, 240, 240), kText = Rgb(0, 0, 0), kGrey = Rgb(150, 1
 
 SdlMenuBar::~SdlMenuBar() {
     if (!context_) return;
+    Unbind();
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(context_);
-    ImGui_ImplSDLRenderer_Shutdown();
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
 }
 
-bool SdlMenuBar::Open(SDL_Renderer* renderer) {
-    if (context_) return true;
-    renderer_ = renderer;
+void SdlMenuBar::Unbind() {
+    if (!context_ || !renderer_) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    AddJapaneseImGuiFont(kFontSize);
-    const bool ok = ImGui_ImplSDLRenderer_Init(renderer_);
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui::SetCurrentContext(previous);
+    renderer_ = nullptr;
+}
+
+bool SdlMenuBar::Bind(SDL_Renderer* renderer) {
+    Unbind();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    if (!context_) {
+        context_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context_);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+        AddJapaneseImGuiFont(kFontSize);
+    }
+    ImGui::SetCurrentContext(context_);
+    const bool ok = ImGui_ImplSDLRenderer_Init(renderer);
+    if (ok) renderer_ = renderer;
     ImGui::SetCurrentContext(previous);
     return ok;
+}
+
+SDL_Rect SdlMenuBar::Covered() const {
+    const int x1 = std::max(strip_.x1, dropDown_.x1), y1 = std::max(strip_.y1, dropDown_.y1);
+    return SDL_Rect{0, 0, x1, y1};
 }
 
 void SdlMenuBar::Layout(const TMainMenu& menu, const MenuBarState& state, int width) {
@@ -86,7 +102,7 @@ void SdlMenuBar::Layout(const TMainMenu& menu, const MenuBarState& state, int wi
 }
 
 void SdlMenuBar::Draw(const TMainMenu& menu, const MenuBarState& state, int width, int windowHeight) {
-    if (!context_) return;
+    if (!context_ || !renderer_) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();

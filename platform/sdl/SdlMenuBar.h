@@ -22,7 +22,10 @@ public:
     SdlMenuBar(const SdlMenuBar&) = delete;
     SdlMenuBar& operator=(const SdlMenuBar&) = delete;
 
-    bool Open(SDL_Renderer* renderer);
+    // Draws with renderer from now on (its context made at the first call);
+    // Unbind lets go of the renderer's textures before it goes.
+    bool Bind(SDL_Renderer* renderer);
+    void Unbind();
     // The strip's height in window pixels.
     int Height() const { return kHeight; }
     // Draws menu across `width` pixels at the window's top, as state has it.
@@ -35,6 +38,9 @@ public:
         int item = -1;        // in the open drop-down; -1 on the strip
     };
     Hit HitTest(int x, int y) const;
+    // The window rectangle the last drawing covered: the strip and the open
+    // drop-down.
+    SDL_Rect Covered() const;
 
 private:
     static constexpr int kHeight = 20;
