@@ -81,8 +81,9 @@ bool StageEffects::MosaicTransition(const TransitionCall& call) {
     TBitmap& base = *stage_.BaseStage;
     TBitmap& work = *stage_.WorkBitmap;
     const TRect area = Rect(0, 0, screen.Width(), screen.Height());
-    if (overlayOnly && stage_.WorkMask) stage_.MergeOverlayMasks(*stage_.WorkMask);
-    const bool masked = overlayOnly && stage_.WorkMask;
+    // The overlay-only types show through the overlays' masks, the others
+    // through the OpeGraph picture when one is loaded for this update.
+    const bool masked = BuildTransitionMask(screen, overlayOnly, true);
     const std::span<const int> sizes = BlockSizes(call.timing.steps);
 
     FramePacer pacer;

@@ -27,6 +27,7 @@
 #include "effects/DissolvePatternTable.h"
 #include "effects/LayerMotion.h"
 #include "effects/LayerWave.h"
+#include "effects/MorphPointTable.h"
 #include "effects/ShapePointList.h"
 #include "effects/TileBreak.h"
 #include "effects/StreamLine.h"
@@ -218,6 +219,29 @@ public:
     const ShapePointList& ShapeList(size_t n) const { return shapeLists_[n]; }
 
     // ---------------------------------------------------------------------
+    // The morph (class 8 types 15 and 16) and its point table (op 65)
+    // ---------------------------------------------------------------------
+    bool MorphTransition(const TransitionCall& call);
+    void ClearMorphPoints();
+    // Pairs 0 to 3 (the table then holds at least 4): the old places for
+    // shape 0, the new ones for shape 1.
+    void SetMorphFrame(int shape, const std::array<TPoint, 4>& corners);
+    // False when the table is full; a table of fewer than 4 pairs first
+    // gets the display's corners for both shapes.
+    bool AddMorphPointPair(int32_t oldX, int32_t oldY, int32_t newX, int32_t newY);
+    void SetMorphParams(int32_t radius, bool stagger, bool limit, bool attenuate);
+    void ResetMorphParams() { SetMorphParams(0, false, false, false); }
+    // The corners of box in the preset's order; presets above 23 change
+    // nothing.
+    void SetMorphFrameByPreset(int shape, int preset, const TRect& box);
+    CommandResult CmdSetMorphFrames(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdAddMorphPoints(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdSetMorphParams(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdClearMorphPoints(QENScript& s) override;
+    const MorphPointTable& MorphPoints() const { return morphPoints_; }
+    const MorphParams& MorphParameters() const { return morphParams_; }
+
+    // ---------------------------------------------------------------------
     // Layer motion (op 69), stepped by the main step
     // ---------------------------------------------------------------------
     CommandResult CmdSetLayerMotion(QENScript& s, int layer, int sub, int32_t duration, int type, int32_t x,
@@ -271,6 +295,15 @@ private:
     // rect: through the change mask, or copied.
     void DeliverFrame(const TRect& rect, bool changedOnly);
     void ClearStage(QENScript& s, int speed, int shade);
+    // An OpeGraph picture is loaded for this update.
+    bool OpeGraphSet();
+    // WorkMask black over the screen with the OpeGraph picture centred on it.
+    void FillOpeGraphMask(const TRect& screen);
+    // The mask of a masked transition into WorkMask: the overlays' merged
+    // masks for an overlay-only type, the OpeGraph picture when one is set
+    // (overlaysFirst: an overlay-only type keeps the overlays' masks even
+    // then). False when the transition is not masked.
+    bool BuildTransitionMask(const TRect& screen, bool overlayOnly, bool overlaysFirst);
 
     StageSurfaces& stage_;
     QENScript& script_;
@@ -278,7 +311,14 @@ private:
     std::optional<DissolvePatternTable> dissolvePatterns_;
     AlphaFadePattern alphaPattern_;
     // One rippled frame of picture, shown with the deadline; true on a skip.
-    bool WaveFrame(const TransitionCall& call, TBitmap& picture, const WaveShape& shape, uint32_t deadline);
+    // masked: over the background picture by the ripple's alpha bytes.
+    bool WaveFrame(const TransitionCall& call, TBitmap& picture, const WaveShape& shape, uint32_t deadline,
+                   bool masked);
+    // The masked wave's mask into OldStage's alpha bytes; false when the
+    // wave is not masked.
+    bool PrepareWaveMask(const TRect& screen, bool overlayOnly);
+    // Before the first frame of the new picture: its mask into its alpha.
+    void PrepareWaveNewPicture(const TRect& screen);
     TRect* MotionDest(size_t layer) const;
     const TRect& MotionSource(size_t layer) const;
 
@@ -289,6 +329,8 @@ private:
     uint32_t lastMotionStep_ = 0;
     std::array<LayerWave, kLayerWaveSets> layerWave_{};
     std::array<ShapePointList, kShapeListCount> shapeLists_{};
+    MorphPointTable morphPoints_;
+    MorphParams morphParams_;
     StreamLine streamLine_;
     void SetStreamLineRunning(bool on);
     // The saved parameters into the header copy, then a new setup.

@@ -124,6 +124,7 @@ bool StageEffects::RunBlendClass(const TransitionCall& call) {
     case 13: case 14: return WaveBlend(call);
     // 5 to 10 mosaics, 11 to 14 waves, 15 and 16 the morph; the even types
     // of each pair pass only through the overlays.
+    case 15: case 16: return MorphTransition(call);
     default: return ShowAtOnce();
     }
 }

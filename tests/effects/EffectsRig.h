@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "effects/StageEffects.h"
@@ -86,6 +88,14 @@ inline uint32_t Pixel(const TBitmap& b, int32_t x, int32_t y) {
     return v & 0xFFFFFF;
 }
 
+// Colours that differ by at most one in each byte (a merged mask may weigh
+// 254 where the overlay is opaque).
+inline bool NearColour(uint32_t a, uint32_t b) {
+    for (int k = 0; k < 24; k += 8)
+        if (std::abs(int(a >> k & 0xFF) - int(b >> k & 0xFF)) > 1) return false;
+    return true;
+}
+
 inline uint8_t Mix(uint8_t a, uint8_t b, int w) { return uint8_t((a * w + b * (256 - w)) >> 8); }
 inline int Weight(int alpha) { return alpha < 128 ? alpha : alpha + 1; }
 
@@ -129,7 +139,41 @@ protected:
         return out;
     }
 
+    // An opaque OpeGraph picture of width x height for the next update (it
+    // stands centred on the screen).
+    void LoadOpeGraph(int32_t width, int32_t height) {
+        stage.OpeGraphBitmap->SetSize(width, height);
+        for (int32_t y = 0; y < height; ++y) std::memset(stage.OpeGraphBitmap->ScanLine(y), 0xFF, size_t(width));
+        effects.SetOpeGraphPending();
+    }
+    // Overlay 2 alone, opaque over dest; overlay 1 empty.
+    void OpaqueOverlay2(const TRect& dest) {
+        stage.OverlayImage2->SetSize(dest.Width(), dest.Height());
+        stage.OverlayMaskImage2->SetSize(dest.Width(), dest.Height());
+        for (int32_t y = 0; y < dest.Height(); ++y)
+            std::memset(stage.OverlayMaskImage2->ScanLine(y), 0xFF, size_t(dest.Width()));
+        stage.Overlay2SourceRect = Rect(0, 0, dest.Width(), dest.Height());
+        stage.Overlay2DestRect = dest;
+        stage.Overlay1SourceRect = stage.Overlay1DestRect = Rect(0, 0, 0, 0);
+    }
+    // From now on each shown frame adds the colours BaseStage shows at a and
+    // at b (no checksums).
+    std::vector<std::pair<uint32_t, uint32_t>>& WatchPixels(TPoint a, TPoint b) {
+        watched_.clear();
+        effects.checksums = false;
+        effects.onFrame = [this, a, b] {
+            watched_.emplace_back(Pixel(*stage.BaseStage, a.x, a.y), Pixel(*stage.BaseStage, b.x, b.y));
+        };
+        return watched_;
+    }
+    // The background picture coded with the tag, over the whole screen.
+    void CodedBackground(uint8_t tag) {
+        stage.BackSourceRect = stage.BackDestRect = Screen();
+        FillCoded(*stage.BackImage, tag);
+    }
+
     ScopedManualClock clock{1000};
+    std::vector<std::pair<uint32_t, uint32_t>> watched_;
     QENScript script;
     StageSurfaces stage;
     RecordingStageEffects effects{stage, script};

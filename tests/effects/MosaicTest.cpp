@@ -95,5 +95,29 @@ TEST_F(MosaicRig, ClickSkipShowsTheNewPicture) {
     EXPECT_EQ(effects.shown[2].checksum, CodedChecksum(kNewTag));
 }
 
+TEST_F(MosaicRig, OpeGraphPictureMasksTheFramesOfTheOtherTypes) {
+    // The OpeGraph picture covers columns 4 to 11: only there do the frames
+    // change; the overlay-only type keeps to the overlays' masks (none here)
+    // even with an OpeGraph picture loaded.
+    struct Case {
+        uint32_t type;
+        uint32_t inside;  // what (6, 5) shows in the first frame
+    };
+    const Case cases[] = {{5, test::Coded(6, 4, kOldTag)}, {6, test::Coded(6, 5, kOldTag)}};
+    for (const Case& c : cases) {
+        TransitionCall call = Call(c.type, 12);
+        test::FillCoded(*stage.BaseStage, kOldTag);
+        LoadOpeGraph(8, 12);
+        const auto& seen = WatchPixels({6, 5}, {1, 5});  // (inside, outside)
+        ASSERT_TRUE(effects.MosaicTransition(call));
+        effects.onFrame = nullptr;
+        ASSERT_EQ(seen.size(), 14u);
+        EXPECT_EQ(seen[0].first, c.inside) << c.type;  // blocks of 2 inside
+        for (size_t k = 0; k + 1 < seen.size(); ++k)
+            EXPECT_EQ(seen[k].second, test::Coded(1, 5, kOldTag)) << c.type << " frame " << k;
+        EXPECT_EQ(seen.back().second, test::Coded(1, 5, kNewTag)) << c.type;
+    }
+}
+
 }  // namespace
 }  // namespace qen

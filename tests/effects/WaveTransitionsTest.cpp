@@ -60,5 +60,40 @@ TEST_F(WaveRig, ClickSkipAndZeroDurations) {
     EXPECT_LT(effects.shown.size(), 3100u);
 }
 
+TEST_F(WaveRig, MaskedRipplesLieOverTheBackground) {
+    // Frame 0 (the old picture at rest) and frame 80 (the new one at rest)
+    // of a swap: inside the mask the picture, outside it the background.
+    // With an OpeGraph picture the old picture takes its shape and the new
+    // one the overlays' masks (none here), so the new frames show the
+    // background alone.
+    constexpr uint8_t kBackTag = 0x80;
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool opeGraph;
+        TPoint in, out;
+        bool newInside;  // frame 80 shows the new picture inside
+    };
+    const Case cases[] = {{"OpeGraph", 11, true, {6, 5}, {1, 5}, false},
+                          {"overlay only", 12, false, {10, 5}, {3, 5}, true}};
+    for (const Case& c : cases) {
+        CodedBackground(kBackTag);
+        if (c.opeGraph) LoadOpeGraph(8, 12);
+        else OpaqueOverlay2(Bounds(8, 0, 8, 12));
+        TransitionCall call = Call(c.type, 1, 40);
+        const auto& seen = WatchPixels(c.in, c.out);
+        ASSERT_TRUE(effects.WaveSwap(call));
+        effects.onFrame = nullptr;
+        effects.ClearOpeGraphPending();
+        ASSERT_EQ(seen.size(), 82u) << c.what;
+        EXPECT_TRUE(test::NearColour(seen[0].first, test::Coded(c.in.x, c.in.y, kOldTag))) << c.what;
+        EXPECT_EQ(seen[0].second, test::Coded(c.out.x, c.out.y, kBackTag)) << c.what;
+        const uint32_t newInside = c.newInside ? test::Coded(c.in.x, c.in.y, kNewTag) : test::Coded(c.in.x, c.in.y, kBackTag);
+        EXPECT_TRUE(test::NearColour(seen[80].first, newInside)) << c.what;
+        EXPECT_EQ(seen[80].second, test::Coded(c.out.x, c.out.y, kBackTag)) << c.what;
+        EXPECT_EQ(seen[81].second, test::Coded(c.out.x, c.out.y, kNewTag)) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace qen

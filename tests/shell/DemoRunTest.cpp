@@ -56,8 +56,9 @@ protected:
 
 // "GameInit": the title screen of layout buttons waits for "start" (load
 // does nothing yet); the title picture waits for a mouse button, the
-// transitions of "DemoTransitions", the effects of "DemoEffects" and the
-// shapes of "DemoShapes" for a button each, the second picture for a button
+// transitions of "DemoTransitions", the effects of "DemoEffects", the
+// shapes of "DemoShapes" and the morph of "DemoMorph" for a button each, the
+// second picture for a button
 // or a key; a choice of two picture rows leads to the sea or the mountain,
 // which waits for a click; then "DemoMessages" plays its messages, one click
 // each, and the game ends through the quit sequence.
@@ -163,6 +164,13 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_EQ(stage.Overlay2DestRect.Left, 280);
     EXPECT_EQ(stage.Overlay2DestRect.Width(), 240);
     EXPECT_EQ(rig.backend().PixelAt(400, stage.Overlay2DestRect.Top + 120), 0x8A5A1Au);
+    // "DemoMorph": the title's moon rises out of the second picture's sun, a
+    // morph ending on the title and waiting for a click.
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(kTransitionMs));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
+    EXPECT_EQ(rig.backend().PixelAt(560, 190), 0xF4E3B0u);
     // Back in "GameInit", the second picture and its emblem cross-fade in.
     rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(kTransitionMs));

@@ -175,9 +175,9 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         ++scripts;
     }
     // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
-    // DemoAnimation, DemoShapes, DemoChoice, DemoMessages, DemoTyping, the four
-    // menu scripts and the body script
-    EXPECT_EQ(scripts, 15u);
+    // DemoAnimation, DemoShapes, DemoMorph, DemoChoice, DemoMessages,
+    // DemoTyping, the four menu scripts and the body script
+    EXPECT_EQ(scripts, 16u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -212,6 +212,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         {22, 0, ""},  // DemoEffects
         {22, 0, ""},  // DemoAnimation
         {22, 0, ""},  // DemoShapes
+        {22, 0, ""},  // DemoMorph
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
         {22, 0, ""},  // the choice
         {21, 0, "DemoMessages"},
@@ -378,9 +379,9 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Fifteen scripts, four ".lag", six ".bmp" (four with their masks), the
+    // Sixteen scripts, four ".lag", six ".bmp" (four with their masks), the
     // dissolve list, an alpha fade pattern, three sounds and a part animation.
-    EXPECT_EQ(entries, 35u);
+    EXPECT_EQ(entries, 36u);
 }
 
 // A fault in a source file stops the build with the file and line.
