@@ -184,7 +184,19 @@ TRect StageSurfaces::CopyToScreen(const TBitmap& b, const TRect& rect) {
     } else {
         screen_.Canvas()->CopyRect(target, *b.Canvas(), from);
     }
+    screenLayers->DrawMovie(screen_, target, dx, dy);
     return target;
+}
+
+void StageSurfaces::PresentMovieRect(const TRect& rect) {
+    const int32_t dx = DispImageBounds.Left, dy = DispImageBounds.Top;
+    TRect client, target;
+    if (!IntersectRects(&client, rect, DispClientRect())) return;
+    if (!IntersectRects(&target, Rect(client.Left + dx, client.Top + dy, client.Right + dx, client.Bottom + dy),
+                        Rect(0, 0, screen_.Width(), screen_.Height())))
+        return;
+    screenLayers->DrawMovie(screen_, target, dx, dy);
+    if (stageApp_) stageApp_->GetBackend().PresentAreas(screen_, std::span(&target, 1));
 }
 
 void StageSurfaces::CopyToDisplay(const TBitmap& b, const TRect& rect, const TRect* second) {

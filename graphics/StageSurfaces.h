@@ -127,6 +127,8 @@ public:
     void WaitMouseRelease();
     // The part animation's redraw request for its dirty rectangle.
     void RedrawAnimationRect(bool redrawFlag, const TRect& dirty);
+    // The movie's own picture shown over rect (client coordinates).
+    void PresentMovieRect(const TRect& rect);
     // A hook that draws nothing; the back-log view calls it.
     void DrawTopHook(TBitmap& /*bitmap*/, const TRect& /*rect*/) {}
     // The client rectangle of DispImage: (0, 0, its width, its height).

@@ -1,10 +1,12 @@
 #pragma once
 // The engine's media as the script engine sees them: the sound unit with CD
-// audio and the part animations beside it. The main window owns one.
+// audio, the movies and the part animations beside it. The main window owns
+// one.
 #include <memory>
 #include <string>
 
 #include "media/CDAudio.h"
+#include "media/MoviePlayback.h"
 #include "media/PartAnimations.h"
 #include "media/SoundUnit.h"
 
@@ -15,6 +17,7 @@ public:
     void SetFiles(QENFile* f) {
         SoundUnit::SetFiles(f);
         animations.files = f;
+        movies.files = f;
     }
 
     CommandResult CmdAnimation(QENScript& script, const CommandRecord& rec) override {
@@ -23,8 +26,14 @@ public:
     CommandResult CmdAnimIsPlaying(QENScript& script, int32_t id, uint16_t dest) override {
         return animations.IsPlaying(script, id, dest);
     }
-    void TickAnimation() override { animations.player.Tick(); }
-    bool AnimationPlaying() override { return animations.Playing(); }
+    // The 16 ms beat also brings the movie's picture up to date.
+    void TickAnimation() override {
+        animations.player.Tick();
+        movies.Tick();
+    }
+    bool AnimationPlaying() override {
+        return animations.Playing() || (movies.Player() && movies.Player()->Playing());
+    }
     void ReleaseAllAnimations(QENScript&) override { animations.ReleaseAllAnimations(); }
     void HoldAnimations(bool hold) override { animations.player.Hold(hold); }
     void AllocAnimationBuffer(QENScript& script) override { animations.AllocAnimationBuffer(script); }
@@ -41,6 +50,19 @@ public:
         cdDevice = std::move(device);
     }
 
+    // Movies (ops 55 and 58).
+    CommandResult CmdMovieOpen(QENScript& script, const CommandRecord& rec) override {
+        return movies.CmdMovieOpen(script, rec);
+    }
+    CommandResult CmdMovieClose(QENScript& script) override { return movies.CmdMovieClose(script); }
+    CommandResult CmdMoviePlay(QENScript& script) override { return movies.CmdMoviePlay(script); }
+    CommandResult CmdMoviePause(QENScript& script) override { return movies.CmdMoviePause(script); }
+    CommandResult CmdMovieRewind(QENScript& script) override { return movies.CmdMovieRewind(script); }
+    int32_t IsMovieOpen(QENScript&) override { return movies.IsMovieOpen() ? 1 : 0; }
+    void SetMovieDisplayRect(QENScript&, int32_t l, int32_t t, int32_t r, int32_t b) override {
+        movies.SetDisplayRect(Rect(l, t, r, b));
+    }
+
     // The player's CD drive setting ("CD_Alias"); "" = the default device.
     std::string cdDriveText;
     std::unique_ptr<CdDevice> cdDevice = OpenSystemCdDevice();
@@ -48,6 +70,7 @@ public:
     DriveTable* drives = &SystemDrives();
     DriveEntries driveTable{};
     PartAnimations animations;
+    MoviePlayback movies;
 };
 
 }  // namespace qen

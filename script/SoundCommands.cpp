@@ -84,10 +84,11 @@ CommandResult QENScript::MovieCommand(const CommandRecord& rec) {
     case 4: {
         for (unsigned i = 0; i < 4; ++i) movieRect[i] = FlaggedShort(rec, 4 + 2 * i, i);
         if (!media->IsMovieOpen(*this)) return 0;
-        const auto& r = movieRect;
-        if (r[0] < r[2] && r[1] < r[3]) media->SetMovieDisplayRect(*this, r[0], r[1], r[2], r[3]);
-        else media->SetMovieDisplayRect(*this, 0, 0, configBlock ? configBlock->stageWidth : 0,
-                                        configBlock ? configBlock->stageHeight : 0);
+        // An empty rectangle is the whole stage, and is kept so.
+        auto& r = movieRect;
+        if (!(r[0] < r[2] && r[1] < r[3]))
+            r = {0, 0, configBlock ? configBlock->stageWidth : 0, configBlock ? configBlock->stageHeight : 0};
+        media->SetMovieDisplayRect(*this, r[0], r[1], r[2], r[3]);
         return 1;
     }
     default: return 0;

@@ -398,6 +398,9 @@ public:
     bool AnimationActive() override;
     void TickAnimation() override;
     void DrawAnimation(TBitmap& target, const TRect& rect) override;
+    // The movie over the screen and the player it plays on (media/).
+    void DrawMovie(TBitmap& screen, const TRect& clip, int32_t dx, int32_t dy) override;
+    void SetUpMoviePlayer();
 
     // ---------------------------------------------------------------------
     // Start-up and shut-down work of other units (fonts, material check,

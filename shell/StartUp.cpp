@@ -305,6 +305,7 @@ void TForm1::FormCreate() {
     // a tick that changed something redraws the dirty rectangle.
     sound.animations.player.target = WorkBitmap.get();
     sound.animations.player.onRedraw = [this](const TRect& dirty) { RedrawAnimationRect(true, dirty); };
+    SetUpMoviePlayer();
     if (!sound.Open(&app.GetBackend(), 44100)) {
         PlainBox(app, kDirectSoundFailedText);
         startup.initFailed = 1;

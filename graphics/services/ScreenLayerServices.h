@@ -1,7 +1,7 @@
 #pragma once
 // What the screen composition needs of the layers drawn over the stage
-// picture: the part animation, the message and choice windows and the layout
-// layer.
+// picture: the part animation, the message and choice windows, the layout
+// layer and the movie.
 //
 // The class is both the interface and its neutral form: nothing is shown over
 // the stage. The windows and the animation player derive
@@ -31,6 +31,9 @@ public:
     virtual void DrawChoiceWindow(TBitmap& /*target*/) {}
     virtual bool LayoutShown() { return false; }
     virtual void DrawLayout(TBitmap& /*target*/, const TRect& /*clip*/) {}
+    // The movie shows over everything else: drawn into the screen (client
+    // coordinates moved by dx, dy) within clip (screen coordinates).
+    virtual void DrawMovie(TBitmap& /*screen*/, const TRect& /*clip*/, int32_t /*dx*/, int32_t /*dy*/) {}
 };
 
 }  // namespace qen

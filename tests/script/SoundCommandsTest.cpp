@@ -70,6 +70,7 @@ TEST(SoundOperands, EmptyMovieRectangleIsTheConfiguredStage) {
     rig.LoadMain(AssembleScript("movie b:4 b:0x0F w:5 w:2 w:5 w:40"));
     EXPECT_EQ(rig.script->ExecuteCommand(), 1);
     EXPECT_EQ(rig.media.movieRect, (std::vector<int32_t>{0, 0, 800, 600}));
+    EXPECT_EQ(rig.script->movieRect, (std::array<int32_t, 4>{0, 0, 800, 600})) << "kept for the next open";
 }
 
 // The movie subfolder gets a delimiter unless its last character is one; a

@@ -10,6 +10,7 @@
 #include "graphics/StageSurfaces.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/MoviePlayer.h"
 #include "platform/VirtualKeys.h"
 #include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
@@ -147,10 +148,31 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);
     EXPECT_TRUE(rig.form->sound.animations.player.slots[0].running);
     EXPECT_EQ(rig.backend().PixelAt(400, 300), 0xFFBF55u);  // the orb's centre
+    // "DemoMovie": the click lets the orb go and the movie plays in the middle
+    // of the stage; its end goes on to the shapes. Headless runs play the
+    // null movie; here the movie is decoded as in a window, so its moving
+    // pictures reach the screen.
+    MediaUnit& media = rig.form->sound;
+    media.movies.makePlayer = [&media] { return MakeDecodingMoviePlayer(media.sound.device.get()); };
+    const uint32_t beside = rig.backend().PixelAt(230, 300);
+    rig.backend().Inject(headless::Click(300, 300));
+    EXPECT_FALSE(rig.Run(500));
+    ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
+    EXPECT_EQ(rig.form->script.waitState, kWaitMovieEnd);
+    ASSERT_TRUE(media.movies.Shown());
+    EXPECT_EQ(media.movies.DisplayRect(), Rect(240, 180, 560, 420));
+    const uint32_t early = rig.backend().PixelAt(400, 300);
+    EXPECT_FALSE(rig.Run(1000));
+    EXPECT_EQ(rig.form->script.waitState, kWaitMovieEnd);
+    EXPECT_NE(rig.backend().PixelAt(400, 300), early) << "the movie's picture moves on";
+    EXPECT_EQ(rig.backend().PixelAt(230, 300), beside) << "nothing drawn beside it";
     // "DemoShapes": a polygon iris, a circle, a mosaic, a tile break and a
-    // wave, each ending on its picture and waiting for a click.
+    // wave, each ending on its picture and waiting for a click (the first
+    // comes after the movie by itself).
+    bool afterMovie = true;
     for (const uint32_t scene : {1u, 0u, 1u, 0u, 1u}) {
-        rig.backend().Inject(headless::Click(300, 300));
+        if (!afterMovie) rig.backend().Inject(headless::Click(300, 300));
+        afterMovie = false;
         EXPECT_FALSE(rig.Run(3 * kTransitionMs));
         ASSERT_TRUE(rig.boxes().Shown().empty()) << rig.boxes().Shown().front().text;
         EXPECT_EQ(rig.form->script.waitState, kWaitAnyClick);

@@ -175,9 +175,9 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
         ++scripts;
     }
     // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
-    // DemoAnimation, DemoShapes, DemoMorph, DemoChoice, DemoMessages,
+    // DemoAnimation, DemoMovie, DemoShapes, DemoMorph, DemoChoice, DemoMessages,
     // DemoTyping, the four menu scripts and the body script
-    EXPECT_EQ(scripts, 16u);
+    EXPECT_EQ(scripts, 17u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -211,6 +211,7 @@ TEST_F(DemoGame, GameInitShowsTwoPicturesThenTheMessages) {
         {22, 0, ""},  // DemoTransitions
         {22, 0, ""},  // DemoEffects
         {22, 0, ""},  // DemoAnimation
+        {22, 0, ""},  // DemoMovie
         {22, 0, ""},  // DemoShapes
         {22, 0, ""},  // DemoMorph
         {48, 0, "scene"},  {48, 4, "emblem"}, {45, 8, ""}, {130, 7, ""},
@@ -379,9 +380,10 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Sixteen scripts, four ".lag", six ".bmp" (four with their masks), the
-    // dissolve list, an alpha fade pattern, three sounds and a part animation.
-    EXPECT_EQ(entries, 36u);
+    // Seventeen scripts, four ".lag", six ".bmp" (four with their masks), the
+    // dissolve list, an alpha fade pattern, three sounds, a part animation
+    // and a movie.
+    EXPECT_EQ(entries, 38u);
 }
 
 // A fault in a source file stops the build with the file and line.

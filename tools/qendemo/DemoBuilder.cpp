@@ -15,6 +15,7 @@
 #include "tests/support/ConfigText.h"
 #include "tests/support/ConfigWriter.h"
 #include "tests/support/LagEncoder.h"
+#include "tests/support/MovieWriter.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/PanWriter.h"
 #include "tests/support/PatternWriters.h"
@@ -258,6 +259,20 @@ bool WriteAnimations(const fs::path& top, const ConfigBlock& config, std::string
     return Write(*folder / "glow.PAN", WritePan(recipe), error);
 }
 
+// "opening.avi" in Top: three seconds of a light square crossing a shifting
+// gradient, 320x240 at 15 pictures a second, over a 523 Hz tone.
+bool WriteMovies(const fs::path& top, std::string& error) {
+    MovieRecipe recipe;
+    recipe.width = 320, recipe.height = 240, recipe.framesPerSecond = 15, recipe.frames = 45;
+    recipe.toneHz = 523, recipe.soundRate = 22050;
+    const std::vector<uint8_t> movie = MovieBytes(recipe);
+    if (movie.empty()) {
+        error = "cannot encode the demo's movie";
+        return false;
+    }
+    return Write(top / "opening.avi", movie, error);
+}
+
 bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error) {
     auto text = ReadText(source / "splash.txt");
     if (!text) return true;
@@ -308,7 +323,8 @@ bool BuildGame(const std::string& sourceFolder, const std::string& outFolder, co
     }
     if (!WriteScripts(source, *scripts, error) || !WritePictures(source, top, config, error) ||
         !WritePatterns(top, config, error) || !WriteSplash(source, top, error) ||
-        !WriteSoundFiles(source, top, oggWriter, error) || !WriteAnimations(top, config, error))
+        !WriteSoundFiles(source, top, oggWriter, error) || !WriteAnimations(top, config, error) ||
+        !WriteMovies(top, error))
         return false;
     NoteFileSystemChange();
 

@@ -12,7 +12,8 @@
 //   sounds.txt        optional: the sound recipes (SoundRecipe.h)
 // Output (a folder):
 //   loose/Top/...     Config.bin, Splash.msg, the scripts in the scripts
-//                     folder, the pictures where their recipes put them
+//                     folder, the pictures where their recipes put them,
+//                     the movie "opening.avi"
 //   QENDatas.pck      the archive of that tree
 #include <string>
 
