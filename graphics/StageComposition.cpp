@@ -15,13 +15,6 @@
 
 namespace qen {
 
-namespace {
-
-// Where the part animation goes in the paint order.
-constexpr int kAnimationUnderWindows = 0;
-constexpr int kAnimationOverWindows = 4;
-constexpr int kAnimationOverLayout = 16;
-
 // All of source into dest at (0, 0): whole rows at once when both are 32-bit.
 void CopyWhole(TBitmap& dest, const TBitmap& source) {
     if (dest.PixelFormat() == pf32bit && source.PixelFormat() == pf32bit) {
@@ -37,6 +30,8 @@ void CopyWhole(TBitmap& dest, const TBitmap& source) {
     }
     dest.Canvas()->Draw(0, 0, source);
 }
+
+namespace {
 
 // The message window and, where the rectangle meets it, the choice window.
 void DrawWindows(ScreenLayerServices& layers, TBitmap& b, const TRect& rect, const TRect* second) {

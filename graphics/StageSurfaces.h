@@ -40,6 +40,13 @@ inline constexpr uint32_t kFramePumpMarginMs = 100;
 
 // The union of two rectangles; an empty one gives the other.
 TRect UnionRects(const TRect& a, const TRect& b);
+// Where the part animation goes in the paint order.
+inline constexpr int kAnimationUnderWindows = 0;
+inline constexpr int kAnimationOverWindows = 4;
+inline constexpr int kAnimationOverLayout = 16;
+
+// All of source into dest at (0, 0).
+void CopyWhole(TBitmap& dest, const TBitmap& source);
 // Fills the rectangle black, keeping the canvas brush as it was.
 void FillBlack(TBitmap& bitmap, const TRect& rect);
 void FillBlack(TBitmap& bitmap);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/BackLogSwitches.h"
 #include "script/OParams.h"
 #include "script/PlayClock.h"
 #include "script/SaveSlotRecord.h"
@@ -292,6 +293,8 @@ public:
     std::unique_ptr<TBitmap> workBitmap8;
     // The message commands' line list.
     std::vector<std::string> messageLines;
+    // The back log's switches (code 75); the store is the saved state's.
+    BackLogSwitches backLog;
     // Smoothed message text width in 1/10,000 of twice the text width (0xE004).
     uint32_t antiJagWidthFactor = 10125;
     std::string settingsIniPath;

@@ -137,6 +137,11 @@ public:
     bool SlotTablesExist() override { return !slots_.empty(); }
     void WriteExtraSlot(QENScript&) override { WriteSlot(0, true); }
     BackLogStore* BackLog() override { return &backLog_; }
+    // The message command's recording, by the script's back-log switches.
+    bool BackLogRecording(QENScript& s) override;
+    void AppendLogEntry(QENScript& s, std::string_view text) override;
+    void AppendToLastLogEntry(QENScript& s, std::string_view text) override;
+    void ApplyPendingBackLogSwitch(QENScript& s) override;
     int32_t IncrementReadCount(int32_t row, int32_t position) override { return readFlags_.Increment(row, position); }
 
     bool SetSnapshotBitmap(QENScript&, bool create) override;

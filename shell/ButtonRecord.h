@@ -47,4 +47,24 @@ struct ButtonRecord {
     }
 };
 
+// The press and release move a button by its press offset; the redraw covers
+// both places.
+inline TRect PressRedrawRect(const TRect& d, TPoint off) {
+    TRect r = d;
+    if (off.x < 0) r.Left += off.x;
+    else r.Right += off.x;
+    if (off.y < 0) r.Top += off.y;
+    else r.Bottom += off.y;
+    return r;
+}
+
+inline TRect ReleaseRedrawRect(const TRect& d, TPoint off) {
+    TRect r = d;
+    if (off.x >= 0) r.Left -= off.x;
+    else r.Right -= off.x;
+    if (off.y >= 0) r.Top -= off.y;
+    else r.Bottom -= off.y;
+    return r;
+}
+
 }  // namespace qen

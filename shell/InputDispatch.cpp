@@ -21,26 +21,6 @@ constexpr int kWheelNotch = 120;
 
 bool Inside(const TRect& r, int32_t x, int32_t y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
-// The press and release move a button by its press offset; the redraw covers
-// both places.
-TRect PressRedrawRect(const TRect& d, TPoint off) {
-    TRect r = d;
-    if (off.x < 0) r.Left += off.x;
-    else r.Right += off.x;
-    if (off.y < 0) r.Top += off.y;
-    else r.Bottom += off.y;
-    return r;
-}
-
-TRect ReleaseRedrawRect(const TRect& d, TPoint off) {
-    TRect r = d;
-    if (off.x >= 0) r.Left -= off.x;
-    else r.Right -= off.x;
-    if (off.y >= 0) r.Top -= off.y;
-    else r.Bottom -= off.y;
-    return r;
-}
-
 // Where the release point passes a button's mask: the mask test turned off,
 // or the mask hits there.
 bool PassesMask(const ButtonRecord& b, int32_t x, int32_t y, bool noMaskTest) {
@@ -373,16 +353,38 @@ void TForm1::FormCloseQuery(bool& canClose) {
 // top stay with the strip; only its pointer moves reach the window.
 bool TForm1::OverMenuStrip(int32_t x, int32_t y) const { return Inside(PaintBox1Bounds, x, y); }
 
+// While the back-log view is open its own handlers take the keys, the mouse
+// and the wheel; the close request and the double click keep theirs.
+void TForm1::OnKeyDown(uint16_t& key, TShiftState shift) {
+    if (LogViewActive()) LogFormKeyDown(key, shift);
+    else FormKeyDown(key, shift);
+}
+
+void TForm1::OnKeyPress(char& key) {
+    if (LogViewActive()) LogFormKeyPress(key);
+    else FormKeyPress(key);
+}
+
+void TForm1::OnMouseWheel(TShiftState s, int32_t d, TPoint p, bool& h) {
+    if (LogViewActive()) LogFormMouseWheel(s, d, p, h);
+    else FormMouseWheel(s, d, p, h);
+}
+
 void TForm1::OnMouseDown(TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-    if (!OverMenuStrip(x, y)) FormMouseDown(b, s, x, y);
+    if (OverMenuStrip(x, y)) return;
+    if (LogViewActive()) LogFormMouseDown(b, s, x, y);
+    else FormMouseDown(b, s, x, y);
 }
 
 void TForm1::OnMouseUp(TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-    if (!OverMenuStrip(x, y)) FormMouseUp(b, s, x, y);
+    if (OverMenuStrip(x, y)) return;
+    if (LogViewActive()) LogFormMouseUp(b, s, x, y);
+    else FormMouseUp(b, s, x, y);
 }
 
 void TForm1::OnMouseMove(TShiftState s, int32_t x, int32_t y) {
     if (OverMenuStrip(x, y)) PaintBox1MouseMove(s, x, y);
+    else if (LogViewActive()) LogFormMouseMove(s, x, y);
     else FormMouseMove(s, x, y);
 }
 

@@ -159,7 +159,10 @@ void TForm1::StartAutoModeTimer(uint32_t ms) {
     AutoModeWaitTimer.SetEnabled(true);
 }
 
-void TForm1::AnimTimerTimer() { script.media->TickAnimation(); }
+void TForm1::AnimTimerTimer() {
+    // The back-log view covers the stage: nothing draws over it until it closes.
+    if (!LogViewActive()) script.media->TickAnimation();
+}
 
 void TForm1::WaitTimerTimer() {
     WaitTimer.SetEnabled(false);

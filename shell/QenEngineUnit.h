@@ -13,6 +13,7 @@
 // Members are listed in the order the constructor builds them; the
 // destructor releases them in the reverse order.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@
 #include "shell/SettingsIniSearch.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/LayoutLayer.h"
+#include "ui/LogViewSettings.h"
 #include "ui/MesStepAction.h"
 #include "ui/MessageWindowState.h"
 #include "ui/TypingCaptions.h"
@@ -48,6 +50,7 @@
 
 namespace qen {
 
+class BackLogStore;
 class QENFileEng;
 class SaveData;
 class StageEffects;
@@ -162,12 +165,12 @@ public:
     bool IsShown() const;
 
     void OnShow() override { FormShow(); }
-    void OnKeyDown(uint16_t& key, TShiftState shift) override { FormKeyDown(key, shift); }
-    void OnKeyPress(char& key) override { FormKeyPress(key); }
+    void OnKeyDown(uint16_t& key, TShiftState shift) override;
+    void OnKeyPress(char& key) override;
     void OnMouseDown(TMouseButton b, TShiftState s, int32_t x, int32_t y) override;
     void OnMouseUp(TMouseButton b, TShiftState s, int32_t x, int32_t y) override;
     void OnMouseMove(TShiftState s, int32_t x, int32_t y) override;
-    void OnMouseWheel(TShiftState s, int32_t d, TPoint p, bool& h) override { FormMouseWheel(s, d, p, h); }
+    void OnMouseWheel(TShiftState s, int32_t d, TPoint p, bool& h) override;
     void OnDblClick() override;
     void OnCloseQuery(bool& canClose) override { FormCloseQuery(canClose); }
 
@@ -346,6 +349,62 @@ public:
     CommandResult CmdInfoplateTextColour(QENScript& s, int slot, int red, int green, int blue) override;
     CommandResult CmdInfoplateTextFont(QENScript& s, int slot, int font, int size, int align, int style) override;
     CommandResult CmdInfoplateTextPage(QENScript& s, int slot, int page) override;
+
+    // ---------------------------------------------------------------------
+    // Back log (ui/BackLogView.cpp, ui/BackLogCommands.cpp)
+    // ---------------------------------------------------------------------
+    CommandResult CmdLogOn(QENScript& s) override;
+    CommandResult CmdLogOff(QENScript& s) override;
+    CommandResult CmdLogSkipNext(QENScript& s) override;
+    CommandResult CmdLogStop(QENScript& s) override;
+    CommandResult CmdLogResume(QENScript& s) override;
+    CommandResult CmdLogClear(QENScript& s) override;
+    CommandResult CmdLogSave(QENScript& s) override;
+    CommandResult CmdLogLoad(QENScript& s) override;
+    CommandResult CmdLogAddText(QENScript& s, std::string_view text) override;
+    CommandResult CmdLogGetEntry(QENScript& s, int32_t buffer, int32_t index) override;
+    CommandResult CmdLogView(QENScript& s, bool open) override;
+    CommandResult CmdLogGetUsed(QENScript& s, uint16_t dest) override;
+    CommandResult CmdLogGetSize(QENScript& s, uint16_t dest) override;
+    CommandResult CmdLogGetCount(QENScript& s, uint16_t dest) override;
+    CommandResult CmdLogSetDropSize(QENScript& s, int32_t size) override;
+    CommandResult CmdLogRemoveLast(QENScript& s, int32_t count) override;
+    CommandResult CmdLogArea(QENScript& s, const int32_t (&area)[4]) override;
+    CommandResult CmdLogTextRect(QENScript& s, bool absolute, const int32_t (&values)[4]) override;
+    CommandResult CmdLogParts(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdLogFormat(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdLogFont(QENScript& s, const CommandRecord& rec) override;
+    CommandResult CmdLogColours(QENScript& s, const CommandRecord& rec) override;
+    CommandResult LogPlayerInput(QENScript& s, int kind) override;
+    // The store the commands and the view work on (null without save data).
+    BackLogStore* LogStore();
+    // The default log parts picture, its buttons and the view's rectangles.
+    void LayoutDefaultLogButtons();
+    // The log parts picture (target 16000 and above) onto the stage.
+    bool StoreLogParts(std::unique_ptr<TBitmap> picture, std::unique_ptr<TBitmap> mask);
+    void SetLogViewActive(bool active);
+    void LayoutLogView();
+    void LogDispImagePaint();
+    void PaintLogView(TBitmap& target, const TRect& rect);
+    void DrawLogLines(TBitmap& target, const TRect& rect);
+    void DrawLogLine(TBitmap& target, const TRect& clip, std::string_view line, int32_t y);
+    void DrawLogButtons(TBitmap& target, const TRect& rect);
+    // The backdrop, then the view's lines, bars and buttons over rect.
+    void RepaintLogRect(const TRect& rect);
+    void UpdateLogButtons();
+    void HoverLogButton(int32_t index, bool hovered);
+    // Moves the scroll position to `to` (clamped); true when it changed, and
+    // then the buttons follow and the view is repainted.
+    bool ScrollLogTo(int32_t to);
+    void LogButtonAction(int kind);
+    void LogFormKeyDown(uint16_t& key, TShiftState shift);
+    void LogFormKeyPress(char& key);
+    void LogFormMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void LogFormMouseMove(TShiftState shift, int32_t x, int32_t y);
+    void LogFormMouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void LogFormMouseWheel(TShiftState shift, int32_t wheelDelta, TPoint pos, bool& handled);
+    void LogIdle(bool& done);
+    bool LogViewActive() const { return logView.active != 0; }
 
     // ---------------------------------------------------------------------
     // Choice window and layout layer (ui/); the typing game, neutral until
@@ -531,6 +590,9 @@ public:
     FileRefBytes faceplateFile{};
     std::string faceplateName;
     std::array<ButtonRecord, 7> logButtons{};
+    LogViewSettings logView;
+    // The idle handler the view put aside while it is open.
+    std::function<void(bool&)> idleBeforeLogView;
     ChoiceWindow choiceWindow{*this};
     LayoutLayer layoutLayer{*this};
     // The sound device and buffers, CD audio and the part-animation player

@@ -275,6 +275,7 @@ bool TForm1::StorePicture(int32_t target, std::unique_ptr<TBitmap> picture, std:
     if (target >= kLayoutBackgroundTarget && target < kLayoutButtonTarget + kLayoutButtonLimit)
         return layoutLayer.StorePicture(target, picture, mask);
     if (target == kChoiceChipTarget) return choiceWindow.StorePicture(picture, mask);
+    if (target >= kLogPartsTarget) return StoreLogParts(std::move(picture), std::move(mask));
     return PictureSlotServices::StorePicture(target, std::move(picture), std::move(mask));
 }
 

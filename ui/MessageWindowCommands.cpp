@@ -6,6 +6,7 @@
 
 #include "script/QenScriptUnit.h"
 #include "shell/QenEngineUnit.h"
+#include "ui/RecordText.h"
 #include "ui/SjisText.h"
 #include "ui/UiMessages.h"
 
@@ -17,9 +18,13 @@ FileRefBytes FileRefAt(const CommandRecord& rec, uint32_t i) {
     return FileRefBytes{rec.U8(i), rec.U8(i + 1), rec.U8(i + 2), rec.U8(i + 3)};
 }
 
-// A zero-terminated name of at most width bytes at byte i of the record, never
-// past the record's end, kept to what a 32-byte name field holds (never half
-// a two-byte character).
+CommandResult Refuse(QENScript& s, std::string_view text) {
+    ShowScriptError(s, text);
+    return 3;
+}
+
+}  // namespace
+
 std::string BoundedRecordText(const CommandRecord& rec, uint32_t i, uint32_t width) {
     std::string out;
     const uint32_t end = std::min<uint32_t>(i + width, rec.Length());
@@ -28,13 +33,6 @@ std::string BoundedRecordText(const CommandRecord& rec, uint32_t i, uint32_t wid
     SetRecordName(field, out);
     return GetRecordName(field);
 }
-
-CommandResult Refuse(QENScript& s, std::string_view text) {
-    ShowScriptError(s, text);
-    return 3;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Code 127: frames, area, font, colours, insets

@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MoviePlayer.h"
 #include "platform/VirtualKeys.h"
+#include "script/BackLogStore.h"
 #include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
 
@@ -276,10 +277,37 @@ TEST_P(DemoRun, TitleScreenPicturesChoiceMessagesEnd) {
     EXPECT_FALSE(next());
     EXPECT_EQ(f.script.waitState, kWaitClick);
     EXPECT_EQ(f.script.settings.skipMode, 0);
+    // "DemoBackLog": a message offers the back log; wheel up opens it over
+    // the stage at its newest line, and wheel up again goes back one line.
+    EXPECT_FALSE(next());
+    EXPECT_EQ(f.script.waitState, kWaitTimedResult);
+    EXPECT_FALSE(f.LogViewActive());
+    rig.backend().Inject({headless::Wheel(120, 400, 500)});
+    EXPECT_FALSE(rig.Run(200));
+    ASSERT_TRUE(f.LogViewActive());
+    const BackLogStore& log = *f.LogStore();
+    EXPECT_EQ(log.count, 7u) << "every message since the log went on";
+    EXPECT_EQ(f.logView.position, f.logView.maximum);
+    EXPECT_GT(f.logView.lines.TotalLines(), 10);
+    const int32_t newest = f.logView.position;
+    rig.backend().Inject({headless::Wheel(120, 400, 500)});
+    EXPECT_FALSE(rig.Run(50));
+    EXPECT_EQ(f.logView.position, newest - 30);
+    int white = 0;
+    for (int y = 8; y < 592; y += 2)
+        for (int x = 8; x < 768; x += 2) white += rig.backend().PixelAt(x, y) == 0xFFFFFFu;
+    EXPECT_GT(white, 300) << "the log's white text";
+    EXPECT_EQ(rig.backend().PixelAt(777, 525), 0x303848u) << "the close button of the default picture";
+    // Escape closes it; the message waits for its click again.
+    rig.backend().Inject(headless::KeyStroke(VK_ESCAPE));
+    EXPECT_FALSE(rig.Run(100));
+    EXPECT_FALSE(f.LogViewActive());
+    EXPECT_EQ(f.script.waitState, kWaitTimedResult);
     // The typing challenge: three phrases typed in romaji, any spelling, one
     // wrong key in the first; then a click ends the game.
     // Typing polls redraw the whole screen each step: keep these runs short.
-    rig.backend().Inject(e.byKey ? headless::KeyStroke(VK_RETURN) : headless::Click(300, 300));
+    // The back-log offer goes on by a click only.
+    rig.backend().Inject(headless::Click(300, 300));
     EXPECT_FALSE(rig.Run(100));
     EXPECT_TRUE(f.TypingMode());
     EXPECT_EQ(f.typing.alternatives[0].reading, Utf8ToCp932Lossy("サクラ"));

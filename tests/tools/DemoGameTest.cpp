@@ -176,8 +176,8 @@ TEST_F(DemoGame, EveryScriptLoadsAndRoundTrips) {
     }
     // GameInit, DemoSound, DemoTitle, DemoTransitions, DemoEffects,
     // DemoAnimation, DemoMovie, DemoShapes, DemoMorph, DemoChoice, DemoMessages,
-    // DemoTyping, the four menu scripts and the body script
-    EXPECT_EQ(scripts, 17u);
+    // DemoBackLog, DemoTyping, the four menu scripts and the body script
+    EXPECT_EQ(scripts, 18u);
 }
 
 // The commands of "GameInit" in order: opcode, first operand byte and the
@@ -380,10 +380,10 @@ TEST_F(DemoGame, LooseTreeAndArchiveHoldTheSameEntries) {
         EXPECT_EQ(inArchive, onDisk);
         entries += inArchive.size();
     }
-    // Seventeen scripts, four ".lag", six ".bmp" (four with their masks), the
+    // Eighteen scripts, four ".lag", six ".bmp" (four with their masks), the
     // dissolve list, an alpha fade pattern, three sounds, a part animation
     // and a movie.
-    EXPECT_EQ(entries, 38u);
+    EXPECT_EQ(entries, 39u);
 }
 
 // A fault in a source file stops the build with the file and line.
