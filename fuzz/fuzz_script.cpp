@@ -1,10 +1,10 @@
 // An arbitrary compiled script (".bsd"), loaded as a menu, as the body script
 // and as the main script into a fresh script object, and run for a bounded
-// number of commands with the neutral services but a real stage and picture
-// loader over an archive of small pictures, then its menu and body items as
-// nested scripts. Every wait is ended at once so that the run goes on; an end
-// of the game or an error stops it. Nothing may read or write outside the
-// script object's buffers.
+// number of commands with the neutral services but a real stage, picture
+// loader over an archive of small pictures and a read-flag table, then its
+// menu and body items as nested scripts. Every wait is ended at once so that
+// the run goes on; an end of the game or an error stops it. Nothing may read
+// or write outside the script object's buffers.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -40,16 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script->LoadMenuScript(0);
     script->LoadBodyScript();
 
-    qen::FileRefBytes ref = {0, 0, 0, 1};
-    uint32_t read = 0;
-    if (script->ReadScriptFile(ref, "Main", true, script->mainScriptBuffer, qen::QENScript::kScriptBufferSize, read) != 0)
-        return 0;
-    qen::ScriptFileHeader header;
-    if (!script->SetUpSlotCursor(script->mainCursor, script->mainScriptBuffer, read, header)) return 0;
-    script->currentCursor = &script->mainCursor;
-    script->messageChainStart = int32_t(header.chainStart);
-    script->params.current.callStack.depth = 0;
-    script->systemCallStack.depth = 0;
+    // Started as a game starts its main script, so that the header's
+    // read-flag row, message chain and read-skip flags take effect.
+    if (!script->StartScript(qen::FileRefBytes{0, 0, 0, 1}, "Main", nullptr, 0, false)) return 0;
     script->runThroughFlag = 0;
     script->waitState = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -67,7 +68,15 @@ std::vector<uint8_t> BuildFuzzArchive(const std::vector<std::pair<size_t, NamedF
     w.SetLogo(3, 2, std::vector<uint8_t>(18, 0x60), 3, 2, std::vector<uint8_t>(6, 0x80));
     w.SetDissolveTable(std::vector<uint8_t>(16, 3));
     w.message = "fuzz";
-    for (const auto& [table, file] : entries) w.Add(table, {file.first, file.second, compress});
+    // Only what the engine reads whole may be compressed: ".bmp" pictures
+    // and compiled scripts. Everything else is read by location, as stored.
+    const auto compressible = [](const std::string& name) {
+        std::string tail = name.substr(name.size() < 4 ? 0 : name.size() - 4);
+        for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return tail == ".bmp" || tail == ".bsd";
+    };
+    for (const auto& [table, file] : entries)
+        w.Add(table, {file.first, file.second, compress && compressible(file.first)});
     std::vector<uint8_t> out;
     if (!w.Build(out)) return {};
     return out;
@@ -118,6 +127,33 @@ std::vector<NamedFile> SmallPictures() {
         {"both.lag", EncodeLag(Gradient(4, 4, false), keyed)},
         {"both.bmp", Bmp(4, 4, pf24bit, RGB(0, 0, 255))},
     };
+}
+
+std::vector<NamedFile> ScriptPictures() {
+    LagOptions keyed;
+    keyed.key = kFuzzPictureKey;
+    LagOptions strip = keyed;
+    strip.blocks = LagBlocks::Stored;
+    strip.viRecord = true;
+    strip.segments = 2;
+    strip.viX = 3;
+    strip.viY = 1;
+    LagOptions ownWithVi = strip;
+    ownWithVi.ownStrip = true;
+    LagOptions own = keyed;
+    own.ownStrip = true;
+    std::vector<NamedFile> files = SmallPictures();
+    files.insert(files.end(), {
+        {"cv.lag", EncodeLag(Gradient(8, 6, true), keyed)},
+        {"cv_V.lag", EncodeLag(Gradient(5, 8, true), strip)},
+        {"cb.bmp", Bmp(6, 5, pf24bit, clWhite)},
+        {"cb_V.bmp", Bmp(4, 9, pf24bit, RGB(0, 255, 0))},
+        {"own.lag", EncodeLag(Gradient(6, 8, true), ownWithVi)},
+        {"own2.lag", EncodeLag(Gradient(7, 9, false), own)},
+        {"wide.bmp", Bmp(41, 27, pf24bit, RGB(10, 20, 30))},
+        {"wide_m.bmp", Bmp(41, 27, pf8bit, RGB(200, 200, 200))},
+    });
+    return files;
 }
 
 const std::string& FuzzRunFolder(const char* tag) {

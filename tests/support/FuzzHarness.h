@@ -92,9 +92,10 @@ ConfigBlock FuzzConfig();
 // (archive unchanged) when the block chain does not lead to a whole header.
 bool MendPackCheckWord(std::vector<uint8_t>& archive, const FormatSettings& settings = {});
 
-// An archive of FuzzConfig holding the files in the given tables (pictures
-// compressed when `compress`), with a small logo and a splash message. Empty
-// when a name does not fit.
+// An archive of FuzzConfig holding the files in the given tables (".bmp"
+// pictures and ".bsd" scripts compressed when `compress`; everything else is
+// read by location and stays stored, as in a game's archive), with a small
+// logo and a splash message. Empty when a name does not fit.
 std::vector<uint8_t> BuildFuzzArchive(const std::vector<std::pair<size_t, NamedFile>>& entries, bool compress = true,
                                       const ConfigBlock& config = FuzzConfig());
 
@@ -102,6 +103,11 @@ std::vector<uint8_t> BuildFuzzArchive(const std::vector<std::pair<size_t, NamedF
 // mask plane, keyed with FuzzKey, in stored, deflated and strip forms, a
 // ".bmp" with its "_m.bmp" mask, one without, and a name held by both.
 std::vector<NamedFile> SmallPictures();
+// SmallPictures and what the picture commands pair with a layer's picture:
+// "_V" strips beside pictures ("cv" with a ".lag" strip, "cb" with a ".bmp"
+// one), pictures that carry their own strip with and without a "vi" record,
+// and an odd-sized picture with a grey mask, larger than a small stage.
+std::vector<NamedFile> ScriptPictures();
 
 // A real folder of this fuzzing process, for what must lie on disk (private
 // folders the engine makes with the system's calls): made under /tmp on first
