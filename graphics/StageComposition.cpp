@@ -200,8 +200,17 @@ void StageSurfaces::CopyToDisplay(const TBitmap& b, const TRect& rect, const TRe
     for (const TRect* r : {&rect, second})
         if (r)
             if (const TRect t = CopyToScreen(b, *r); !t.IsEmpty()) targets[n++] = t;
+    if (paintChildWindows)
+        for (size_t i = 0; i < n; ++i) paintChildWindows(screen_, targets[i]);
     // The rectangles of one frame reach the window in one update.
     if (stageApp_ && n > 0) stageApp_->GetBackend().PresentAreas(screen_, std::span(targets.data(), n));
+}
+
+void StageSurfaces::RepaintChildArea(const TRect& area) {
+    TRect r;
+    if (!IntersectRects(&r, area, Rect(0, 0, screen_.Width(), screen_.Height()))) return;
+    if (paintChildWindows) paintChildWindows(screen_, r);
+    if (stageApp_) stageApp_->GetBackend().Present(screen_, r);
 }
 
 }  // namespace qen

@@ -12,6 +12,7 @@
 // fixed sizes.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "graphics/KernelClip.h"
@@ -170,6 +171,13 @@ public:
     StagePictureServices pictureCommands;
     // What the client area shows, the frame handed to the platform.
     const TBitmap& ScreenFrame() const { return screen_; }
+    // The main window's child windows over the stage (the missing-material
+    // notice): drawn into each area of the screen frame (client coordinates)
+    // just before it is shown.
+    std::function<void(TBitmap& screen, const TRect& area)> paintChildWindows;
+    // The child windows drawn over area of the screen frame as it is, and
+    // shown at once.
+    void RepaintChildArea(const TRect& area);
     // The first and second overlay in composition order (picture, mask,
     // destination, source).
     struct OverlayRef {

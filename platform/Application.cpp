@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/DialogForm.h"
 #include "platform/MessageDlg.h"
 #include "platform/QuitSignals.h"
 #include "platform/TMainMenu.h"
@@ -77,6 +78,8 @@ bool TApplication::TakeInput() {
 bool TApplication::DispatchOne(uint64_t round) {
     // A quit signal comes before anything else, in modal loops too.
     if (const int sig = TakeQuitSignal()) {
+        // An open dialog is answered with Cancel, so that the quit can go on.
+        if (modalForm_) modalForm_->Close();
         if (OnQuitSignal) OnQuitSignal(sig);
         else Terminate();
         return true;
@@ -102,6 +105,9 @@ bool TApplication::DispatchOne(uint64_t round) {
 
 void TApplication::Dispatch(const InputEvent& e) {
     using T = InputEvent::Type;
+    // A modal dialog has the player's attention: the main window, its close
+    // box too, is out of reach until it is answered.
+    if (modalForm_) return;
     if (e.type == T::Close) {
         CloseMainWindow();
         return;
@@ -195,6 +201,23 @@ void TApplication::RunModal(const std::function<bool()>& finished) {
     while (!terminated_ && !finished()) {
         if (!DispatchOne(++round_)) WaitForWork();
     }
+}
+
+int TApplication::ShowModal(DialogForm& form) {
+    form.SetModalResult(mrNone);
+    form.ResetFocus();
+    if (form.onShow) form.onShow();
+    // After a request to quit no dialog is shown any more.
+    if (form.ModalResult() == mrNone && !terminated_ && !QuitSignalReceived()) {
+        DialogForm* outer = modalForm_;
+        modalForm_ = &form;
+        backend_->ShowDialog(&form);
+        RunModal([&form] { return form.ModalResult() != mrNone; });
+        backend_->ShowDialog(nullptr);
+        modalForm_ = outer;
+    }
+    if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
+    return form.ModalResult();
 }
 
 void TApplication::Idle() {

@@ -29,6 +29,7 @@
 
 namespace qen {
 
+class DialogForm;
 class TTimer;
 
 // What the main window does with its input. Coordinates are client
@@ -84,6 +85,12 @@ public:
     // A modal loop: dispatches input and timers (no idle handler) until
     // finished() is true or the program terminates.
     void RunModal(const std::function<bool()>& finished);
+    // Shows a dialog modally: its show handler first (which may already
+    // close it), then a modal loop until it has a result. The main window
+    // gets no input meanwhile. The result; mrCancel when the program ends
+    // first.
+    int ShowModal(DialogForm& form);
+    bool ModalDialogOpen() const { return modalForm_ != nullptr; }
 
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
@@ -129,6 +136,7 @@ private:
 
     std::unique_ptr<Backend> backend_;
     WindowEvents* main_ = nullptr;
+    DialogForm* modalForm_ = nullptr;
     std::deque<InputEvent> queue_;
     std::vector<InputEvent> polled_;
     struct TimerSlot {

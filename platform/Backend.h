@@ -17,6 +17,7 @@
 
 namespace qen {
 
+class DialogForm;
 class MessageDlgBackend;
 class TBitmap;
 class TMainMenu;
@@ -134,6 +135,11 @@ public:
     // The backdrop's picture (a 32-bit bitmap, copied), stretched over the
     // area around the stage; nullptr hides it.
     virtual void ShowBackdrop(const TBitmap* /*picture*/) {}
+
+    // A modal dialog: shown with a form (the backend draws it and performs
+    // the player's actions on it until its modal result is set), taken down
+    // with none. The main window gets no input meanwhile.
+    virtual void ShowDialog(DialogForm* /*form*/) {}
 
     // The tool window: shown (or brought up to date) with content, hidden
     // with none. Edits the author made in it since the last call.

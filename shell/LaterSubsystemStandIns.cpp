@@ -27,11 +27,5 @@ namespace qen {
 // Menu bar, full screen, private fonts, material check (the rest of shell/)
 // ---------------------------------------------------------------------------
 
-bool TForm1::InstallGameFonts() { return true; }
-void TForm1::RemoveGameFonts() {}
-void TForm1::ClearExtractionFolder() {}
-void TForm1::SetMaterialCheckMode(bool forced) {
-    if (forced || !PackMode()) script.materialCheckFlag = 1;
-}
 
 }  // namespace qen

@@ -214,6 +214,4 @@ void TForm1::OnMciNotify(uint32_t flags, uint32_t deviceId) {
     }
 }
 
-void TForm1::MatNotFoundTimerTimer() { MatNotFoundTimer.SetEnabled(false); }
-
 }  // namespace qen

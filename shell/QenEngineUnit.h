@@ -16,6 +16,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "graphics/StageSurfaces.h"
 #include "media/MediaUnit.h"
 #include "platform/Application.h"
+#include "platform/DialogForm.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/TMainMenu.h"
 #include "platform/TBitmap.h"
@@ -183,6 +185,9 @@ public:
     // failed.
     bool WriteSettingsStore(QENScript& script);
     void ApplyMuteTieRule(QENScript& script);
+    // The mute calls for each class whose flag differs from before, in the
+    // order voice, music, effects, CD music, system sound.
+    void ApplyChangedMutes(QENScript& script, const std::array<uint8_t, QENScript::kMuteCount>& before);
     SettingsIniPlaces IniPlaces() const;
     std::string DefaultSavePath() const;
 
@@ -205,6 +210,11 @@ public:
     void StartMenuDisableTimer() override { MenuDisableTimer.SetEnabled(true); }
     void ClearMenuCaptions(int menu) override;
     void AddMenuCaption(int menu, std::string_view caption) override;
+    // The settings dialogs of op 128 (shell/SettingsDialogs.cpp); modal,
+    // the idle-time main step held while they are open.
+    void CmdTypingSettings(QENScript& script) override;
+    void CmdSoundSettings(QENScript& script) override;
+    int ShowSettingsDialog(DialogForm& form);
 
     // System values the main window answers.
     int32_t ClientWidth() override { return gameInfo.clientWidth; }
@@ -465,10 +475,22 @@ public:
     // Start-up and shut-down work of other units (fonts, material check,
     // saved state, back log, tile grid); neutral until they land.
     // ---------------------------------------------------------------------
+    // The game's fonts (shell/GameFonts.cpp): font i's file, none when its
+    // name is not one plain file name; the install undoes itself on failure.
+    std::optional<std::string> GameFontPath(size_t index) const;
     bool InstallGameFonts();
     void RemoveGameFonts();
-    void ClearExtractionFolder();
+    // The first count fonts, then the extraction folder.
+    void RemoveGameFonts(size_t count);
+    bool ClearExtractionFolder();
+    // Material-check mode (shell/MaterialCheck.cpp).
     void SetMaterialCheckMode(bool forced);
+    bool CreateMissingMaterialLog();
+    void AppendMissingMaterialLog(std::string_view name, std::string_view kind);
+    void ReportMissingMaterial(QENScript& script, std::string_view path, std::string_view kind) override;
+    void ShowMissingMaterial(std::string_view name, std::string_view kind);
+    // The notice over the stage while it shows.
+    void PaintMissingMaterialNotice(TBitmap& screen, const TRect& area);
     void SetLogDropSize();
     void OpenReadFlags();
     void SaveRecordFiles();
@@ -557,6 +579,16 @@ public:
     TMenuForm MenuForm{app};
     THideBackForm HideBackForm{app};
     TPoint windowPlaced;
+    // The missing-material notice, a red panel over the stage's top-left
+    // corner, and the label of the material's kind on it.
+    struct NoticePanel {
+        TRect bounds = Bounds(0, 0, 320, 48);
+        std::string caption = "Error : ";  // Shift-JIS
+        bool visible = false;
+        std::unique_ptr<TBitmap> picture;  // drawn when first shown
+    };
+    NoticePanel MatNotFoundLbl;
+    std::string MatNotFoundCatLabel = " [-----] ";
 
     // ---------------------------------------------------------------------
     // Engine objects held by value, in build order

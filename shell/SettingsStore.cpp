@@ -98,6 +98,11 @@ void TForm1::ApplyMuteTieRule(QENScript& s) {
     }
 }
 
+void TForm1::ApplyChangedMutes(QENScript& s, const std::array<uint8_t, QENScript::kMuteCount>& before) {
+    for (const MuteClass& c : kMuteClasses)
+        if (s.mutes[c.flag] != before[c.flag]) s.media->CmdSetMute(s, c.muteClass, s.mutes[c.flag] != 0);
+}
+
 void TForm1::LoadSettingsStore(QENScript& s) {
     const std::string& general = config.gameKey;
     const bool iniMode = config.settingsStore != 0;
@@ -148,9 +153,7 @@ void TForm1::LoadSettingsStore(QENScript& s) {
             const auto before = s.mutes;
             for (const MuteKey& k : kMuteKeys) s.mutes[k.flag] = store.ReadBool(general, k.key, false) ? 1 : 0;
             ApplyMuteTieRule(s);
-            for (const MuteClass& c : kMuteClasses) {
-                if (s.mutes[c.flag] != before[c.flag]) s.media->CmdSetMute(s, c.muteClass, s.mutes[c.flag] != 0);
-            }
+            ApplyChangedMutes(s, before);
             for (int i = 0; i < 3; ++i)
                 s.userVolumes[size_t(i)] = int16_t(store.ReadInteger(general, kVolumeKeys[i], 100));
         } catch (const std::exception&) {

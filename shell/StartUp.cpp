@@ -146,6 +146,7 @@ void TForm1::SetUpTimers() {
     MatNotFoundTimer.SetEnabled(false);
     MatNotFoundTimer.SetInterval(kMissingNoticeMs);
     MatNotFoundTimer.OnTimer = [this] { MatNotFoundTimerTimer(); };
+    paintChildWindows = [this](TBitmap& screen, const TRect& area) { PaintMissingMaterialNotice(screen, area); };
 }
 
 void TForm1::RunConstructorSteps(const ProgramArguments& args, const std::string& splashDataFolder) {
@@ -325,21 +326,6 @@ void TForm1::FormCreate() {
     LzssReserveBuffers();
     // The tile-break transition's grid; a stage it cannot tile leaves it empty.
     AllocTileGrid(config.stageWidth, config.stageHeight);
-}
-
-void TForm1::RunSettingsResetPath() {
-    // Enter and Escape both keep the settings: only a deliberate OK deletes.
-    const int answer = MessageDlgWithDefault(kResetSettingsText, mtConfirmation, mbOKCancel, mbCancel);
-    if (answer != mrOk) return;
-    // The ini file of an ini-mode game is not touched.
-    RegistryStore store(registryStoreFile);
-    if (!store.Load()) return;
-    const std::string brandPath = "SOFTWARE\\" + config.brandKey;
-    const std::string gamePath = brandPath + "\\" + config.gameKey;
-    if (!store.KeyExists(gamePath)) return;
-    store.DeleteKey(gamePath);
-    if (store.KeyExists(brandPath) && !store.HasSubKeys(brandPath)) store.DeleteKey(brandPath);
-    store.Save();
 }
 
 void TForm1::NoteStartFailure(ExitStatus status, const std::string& line) {

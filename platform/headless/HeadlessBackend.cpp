@@ -138,6 +138,33 @@ uint32_t HeadlessBackend::PixelAt(int32_t x, int32_t y) const {
     return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 
+void HeadlessBackend::ShowDialog(DialogForm* form) {
+    if (!form) return;
+    dialogsShown_.push_back(*form);
+    std::vector<DialogStep> steps;
+    if (!dialogAnswers_.empty()) {
+        steps = std::move(dialogAnswers_.front());
+        dialogAnswers_.pop_front();
+    }
+    for (const DialogStep& step : steps) {
+        if (form->ModalResult() != mrNone) break;
+        bool done = true;
+        switch (step.action) {
+        case DialogStep::Action::Click: done = form->Click(step.control); break;
+        case DialogStep::Action::Choose: done = form->Choose(step.control, step.value); break;
+        case DialogStep::Action::Check: {
+            const DialogControl* c = form->Find(step.control);
+            done = c && (c->checked == (step.value != 0) || form->Click(step.control));
+            break;
+        }
+        case DialogStep::Action::Key: done = form->Key(uint16_t(step.value), step.shift); break;
+        case DialogStep::Action::Close: form->Close(); break;
+        }
+        if (!done) ++refusedDialogSteps_;
+    }
+    if (form->ModalResult() == mrNone) form->Close();
+}
+
 namespace headless {
 
 InputEvent KeyDown(uint16_t vk, TShiftState shift) {
@@ -242,6 +269,16 @@ InputEvent CloseRequest() {
     e.type = InputEvent::Type::Close;
     return e;
 }
+
+DialogStep ClickControl(std::string control) { return {DialogStep::Action::Click, std::move(control), 0, false}; }
+DialogStep ChooseItem(std::string control, int index) {
+    return {DialogStep::Action::Choose, std::move(control), index, false};
+}
+DialogStep SetCheck(std::string control, bool on) {
+    return {DialogStep::Action::Check, std::move(control), on ? 1 : 0, false};
+}
+DialogStep PressKey(uint16_t virtualKey, bool shift) { return {DialogStep::Action::Key, {}, virtualKey, shift}; }
+DialogStep CloseBox() { return {DialogStep::Action::Close, {}, 0, false}; }
 
 }  // namespace headless
 }  // namespace qen

@@ -12,11 +12,21 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DialogForm.h"
 #include "platform/MenuBarState.h"
 #include "platform/TBitmap.h"
 #include "platform/headless/HeadlessMessageDlg.h"
 
 namespace qen {
+
+// One thing the player does in a dialog, named by control.
+struct DialogStep {
+    enum class Action : uint8_t { Click, Choose, Check, Key, Close };
+    Action action = Action::Click;
+    std::string control;
+    int value = 0;  // Choose: the item (-1 none); Check: 1 ticked, 0 not; Key: the virtual key
+    bool shift = false;
+};
 
 class HeadlessBackend final : public Backend {
 public:
@@ -34,6 +44,15 @@ public:
     std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return std::exchange(toolEdits_, {}); }
     const std::optional<ToolWindowContent>& ToolWindow() const { return toolWindow_; }
     void InjectToolWindowEdit(ToolWindowEdit edit) { toolEdits_.push_back(std::move(edit)); }
+
+    // Dialogs: each one that opens is recorded as it looks once shown, then
+    // answered by the first queued answer, its steps in order; a dialog left
+    // open by them (or with no answer queued) is closed with its close box.
+    // A step the dialog refuses (a hidden control, say) is counted.
+    void ShowDialog(DialogForm* form) override;
+    void QueueDialogAnswer(std::vector<DialogStep> steps) { dialogAnswers_.push_back(std::move(steps)); }
+    const std::vector<DialogForm>& DialogsShown() const { return dialogsShown_; }
+    int RefusedDialogSteps() const { return refusedDialogSteps_; }
 
     std::string_view Name() const override { return "headless"; }
     bool OpenWindow(int32_t width, int32_t height) override;
@@ -117,6 +136,9 @@ private:
     bool backdropShown_ = false;
     TBitmap backdrop_;
     std::optional<ToolWindowContent> toolWindow_;
+    std::deque<std::vector<DialogStep>> dialogAnswers_;
+    std::vector<DialogForm> dialogsShown_;
+    int refusedDialogSteps_ = 0;
     std::vector<ToolWindowEdit> toolEdits_;
 };
 
@@ -145,6 +167,12 @@ InputEvent MenuHover(int top, int item = -1);
 std::vector<InputEvent> ClickMenuItem(int top, int item);
 // Down and up on the backdrop.
 std::vector<InputEvent> BackdropClick(TMouseButton button = mbLeft);
+// Dialog steps.
+DialogStep ClickControl(std::string control);
+DialogStep ChooseItem(std::string control, int index);
+DialogStep SetCheck(std::string control, bool on);  // a click when the state differs
+DialogStep PressKey(uint16_t virtualKey, bool shift = false);
+DialogStep CloseBox();
 }  // namespace headless
 
 }  // namespace qen

@@ -21,6 +21,7 @@
 #include "platform/TBitmap.h"
 #include "platform/sdl/SdlMenuBar.h"
 #include "platform/sdl/SdlMessageDlg.h"
+#include "platform/sdl/SdlDialogWindow.h"
 #include "platform/sdl/SdlToolWindow.h"
 
 namespace qen {
@@ -55,6 +56,7 @@ uint16_t VirtualKeyFromSdl(const SDL_Keysym& k) {
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
+        dialog_.reset();
         toolWindow_.reset();
         menuBar_.reset();  // its textures belong to the menu's renderer
         if (menuRenderer_) SDL_DestroyRenderer(menuRenderer_);
@@ -172,6 +174,7 @@ public:
         menu_.Validate();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if (dialog_ && dialog_->Handle(ev)) continue;
             if (!toolWindow_->Handle(ev)) Translate(ev, out);
             menu_.TakeEvents(out);
         }
@@ -180,12 +183,23 @@ public:
         // The engine changes its menus between polls (rebuilt, greyed,
         // checked) and the player moves through them: the bar shows it.
         if (MenuSignature() != shownSignature_) Redraw();
+        if (dialog_) dialog_->Draw();
+    }
+
+    void ShowDialog(DialogForm* form) override {
+        dialog_.reset();
+        if (form) dialog_ = std::make_unique<SdlDialogWindow>(window_, *form);
     }
 
     void ShowToolWindow(const ToolWindowContent* content) override { toolWindow_->Show(content); }
     std::vector<ToolWindowEdit> TakeToolWindowEdits() override { return toolWindow_->TakeEdits(); }
 
-    void WaitForInput(uint32_t timeoutMs) override { SDL_WaitEventTimeout(nullptr, int(timeoutMs)); }
+    void WaitForInput(uint32_t timeoutMs) override {
+        // An open dialog is drawn again at a frame's pace (hover, a list that opens).
+        constexpr uint32_t kDialogFrameMs = 16;
+        if (dialog_ && timeoutMs > kDialogFrameMs) timeoutMs = kDialogFrameMs;
+        SDL_WaitEventTimeout(nullptr, int(timeoutMs));
+    }
 
     void Present(const TBitmap& frame, const TRect& area) override { PresentAreas(frame, std::span(&area, 1)); }
 
@@ -540,6 +554,7 @@ private:
     TPoint cursor_;
     SdlMessageDlg dialogs_;
     std::unique_ptr<SdlToolWindow> toolWindow_ = std::make_unique<SdlToolWindow>();
+    std::unique_ptr<SdlDialogWindow> dialog_;
 };
 
 }  // namespace

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "platform/ToolWindow.h"
-
-struct ImGuiContext;
+#include "platform/sdl/SdlImGuiWindow.h"
 
 namespace qen {
 
 class SdlToolWindow {
 public:
     SdlToolWindow() = default;
-    ~SdlToolWindow();
     SdlToolWindow(const SdlToolWindow&) = delete;
     SdlToolWindow& operator=(const SdlToolWindow&) = delete;
 
@@ -31,9 +29,7 @@ private:
     bool Open();
     void DrawList(int index, float height);
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    ImGuiContext* context_ = nullptr;
+    SdlImGuiWindow window_;
     std::optional<ToolWindowContent> content_;
     std::vector<ToolWindowEdit> edits_;
     // The row being edited and its text.

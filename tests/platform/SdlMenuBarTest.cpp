@@ -6,15 +6,15 @@
 #include "platform/Backend.h"
 #include "platform/TBitmap.h"
 #include "platform/TMainMenu.h"
-#include "tests/platform/SdlOffscreen.h"
+#include "tests/platform/OffscreenSdl.h"
 
 namespace qen {
 namespace {
 
 TEST(SdlMenuBar, DrawsTheBarItsDropDownAndFullScreen) {
-    test::SdlOffscreen sdl(320, 240);
+    test::OffscreenSdl sdl;
     if (!sdl.backend) GTEST_SKIP() << "no SDL video driver";
-    std::unique_ptr<Backend>& backend = sdl.backend;
+    Backend* backend = sdl.backend.get();
     TMainMenu menu;
     TMenuItem& top = menu.Items.Add();
     top.Caption = "\x83Q\x81[\x83\x80";  // ゲーム

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/Backend.h"
-#include "tests/platform/SdlOffscreen.h"
+#include "tests/platform/OffscreenSdl.h"
 
 namespace qen {
 namespace {
 
 TEST(SdlToolWindow, ShowsDrawsAndHides) {
-    test::SdlOffscreen sdl(320, 240);
+    test::OffscreenSdl sdl;
     if (!sdl.backend) GTEST_SKIP() << "no SDL video driver";
-    std::unique_ptr<Backend>& backend = sdl.backend;
+    Backend* backend = sdl.backend.get();
     ToolWindowContent content;
     content.caption = "\u5909\u6570\u30ea\u30b9\u30c8";
     content.note = "GameInit";

@@ -138,7 +138,7 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
 }
 
 // The player's way to the same items: the window's menu bar with the game's
-// three menus, the view menu's full-screen switch (its item checked, the
+// four menus, the view menu's full-screen switch (its item checked, the
 // backdrop around the stage, the bar on the menu-bar window that Alt brings)
 // and the game menu's quit from the keyboard.
 TEST(DemoSave, MenuBarRunsTheItems) {
@@ -147,7 +147,7 @@ TEST(DemoSave, MenuBarRunsTheItems) {
     ASSERT_TRUE(StartPastTheTitleScreen(rig));
     TForm1& f = *rig.form;
     HeadlessBackend& b = rig.backend();
-    ASSERT_EQ(f.MainMenu1.Items.Count(), 3);
+    ASSERT_EQ(f.MainMenu1.Items.Count(), 4);
     EXPECT_EQ(f.MainMenu1.Items.Items(0).Caption, "\x83Q\x81[\x83\x80");  // ゲーム
     EXPECT_EQ(f.MainMenu1.Items.Items(2).Caption, "\x95\\\x8e\xa6");  // 表示
     EXPECT_EQ(b.Menus().Shown(), &f.MainMenu1);

@@ -18,6 +18,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "shell/QenEngineUnit.h"
 #include "tests/support/ConfigWriter.h"
+#include "tests/support/PackWriter.h"
 #include "tests/support/ScriptAssembler.h"
 #include "tests/support/TempFolder.h"
 
@@ -112,6 +113,17 @@ public:
             const std::vector<uint8_t> code = AssembleScript(text);
             root_.WriteFile(scripts + "/" + name + ".bsd", std::string(code.begin(), code.end()));
         }
+    }
+
+    // The game folder packed as it stands into "packed/QENDatas.pck" of the
+    // rig's folder; that folder's path ("" when packing failed).
+    std::string PackGame() {
+        PackWriter writer;
+        std::vector<uint8_t> pack;
+        if (!PackTopTree(gameFolder(), FormatSettings{}, writer) || !writer.Build(pack)) return {};
+        root_.MakeFolder("packed");
+        root_.WriteFile("packed/QENDatas.pck", std::string(pack.begin(), pack.end()));
+        return root_ / "packed";
     }
 
     // The constructor and the create event, as the program entry runs them;

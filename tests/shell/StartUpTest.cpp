@@ -279,12 +279,18 @@ TEST(StartUp, ShiftCtrlResetPath) {
         args.params = {"/d", rig.gameFolder()};
         rig.form = std::make_unique<TForm1>(rig.app(), args, rig.gameFolder());
         rig.backend().Hold(VK_SHIFT, false);
-        rig.boxes().QueueAnswer(ok ? mrOk : mrCancel);
+        rig.backend().QueueDialogAnswer({headless::ClickControl(ok ? "OKBtn" : "CancelBtn")});
         rig.form->FormCreate();
         EXPECT_EQ(rig.form->script.userVolumes[1], 0) << "the settings were not read";
         ASSERT_TRUE(rig.Run(100));
-        ASSERT_EQ(rig.boxes().Shown().size(), 1u);
-        EXPECT_EQ(rig.boxes().Shown()[0].text, kResetSettingsText);
+        ASSERT_EQ(rig.backend().DialogsShown().size(), 1u);
+        const DialogForm& shown = rig.backend().DialogsShown()[0];
+        EXPECT_EQ(shown.name, "TDelRegDlg");
+        EXPECT_EQ(shown.Find("Label1")->caption,
+                  " 本ソフトのレジストリを削除し、設定内容を初期化します。\n初期化してもセーブデータは削除されません。");
+        EXPECT_TRUE(rig.boxes().Shown().empty()) << "a dialog of its own, not a message box";
+        ASSERT_FALSE(rig.boxes().Beeps().empty());
+        EXPECT_EQ(rig.boxes().Beeps().back(), BeepKind::Question);
         RegistryStore after(rig.registryFile());
         ASSERT_TRUE(after.Load());
         if (ok) {
@@ -295,21 +301,26 @@ TEST(StartUp, ShiftCtrlResetPath) {
     }
 }
 
-// The reset box keeps the settings unless OK is chosen on purpose: Enter
-// (the unanswered headless box) answers Cancel, and the program still ends.
+// The reset dialog keeps the settings unless OK is chosen on purpose: Enter,
+// Escape and the close box all answer Cancel, and the program still ends.
 TEST(StartUp, ResetBoxDefaultsToCancel) {
-    ShellRig rig;
-    FixtureGame game;
-    rig.WriteGame(game);
-    StoreGameValue(rig, game, "user_bgm_vol", 40);
-    const std::string before = ReadWhole(rig.registryFile());
-    rig.backend().Hold(VK_SHIFT);
-    rig.backend().Hold(VK_CONTROL);
-    rig.Start();
-    ASSERT_TRUE(rig.Run(100)) << "the reset path ends at the first show";
-    ASSERT_EQ(rig.boxes().Shown().size(), 1u);
-    EXPECT_EQ(rig.boxes().Shown()[0].defaultButton, mbCancel);
-    EXPECT_EQ(ReadWhole(rig.registryFile()), before);
+    const std::vector<DialogStep> answers[] = {
+        {headless::PressKey(VK_RETURN)}, {headless::PressKey(VK_ESCAPE)}, {headless::CloseBox()}, {}};
+    for (const std::vector<DialogStep>& answer : answers) {
+        ShellRig rig;
+        FixtureGame game;
+        rig.WriteGame(game);
+        StoreGameValue(rig, game, "user_bgm_vol", 40);
+        const std::string before = ReadWhole(rig.registryFile());
+        rig.backend().Hold(VK_SHIFT);
+        rig.backend().Hold(VK_CONTROL);
+        rig.backend().QueueDialogAnswer(answer);
+        rig.Start();
+        ASSERT_TRUE(rig.Run(100)) << "the reset path ends at the first show";
+        ASSERT_EQ(rig.backend().DialogsShown().size(), 1u);
+        EXPECT_EQ(rig.backend().DialogsShown()[0].defaultButton, "CancelBtn");
+        EXPECT_EQ(ReadWhole(rig.registryFile()), before);
+    }
 }
 
 // A game whose documents subfolder is empty only loses the subfolder; it

@@ -7,7 +7,6 @@
 
 #include "script/WaitCodes.h"
 #include "tests/shell/ShellRig.h"
-#include "tests/support/PackWriter.h"
 
 namespace qen {
 namespace {
@@ -225,13 +224,9 @@ TEST(WaitStates, AltF4IsRefusedOnlyForPackedData) {
     FixtureGame game;
     game.scripts["GameInit"] = kIdleLoop;
     rig.WriteGame(game);
-    PackWriter writer;
-    ASSERT_TRUE(PackTopTree(rig.gameFolder(), FormatSettings{}, writer));
-    std::vector<uint8_t> pack;
-    ASSERT_TRUE(writer.Build(pack));
-    rig.root().MakeFolder("packed");
-    rig.root().WriteFile("packed/QENDatas.pck", std::string(pack.begin(), pack.end()));
-    rig.Start({}, rig.root() / "packed");
+    const std::string packed = rig.PackGame();
+    ASSERT_FALSE(packed.empty());
+    rig.Start({}, packed);
     EXPECT_FALSE(rig.Run(50));
     ASSERT_TRUE(rig.form->PackMode());
     EXPECT_EQ(rig.backend().Caption(), game.config.gameTitle) << "a packed game's caption is its title alone";

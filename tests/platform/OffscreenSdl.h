@@ -1,6 +1,6 @@
 #pragma once
-// The SDL backend on SDL's offscreen video driver for the length of one test
-// (no display needed); backend stays empty when the driver does not open.
+// The SDL backend on SDL's offscreen video driver for a test's length, with
+// a window open; no backend when no such driver is there.
 #include <cstdlib>
 #include <memory>
 
@@ -12,28 +12,25 @@
 
 namespace qen::test {
 
-class SdlOffscreen {
+class OffscreenSdl {
 public:
-    SdlOffscreen(int32_t width, int32_t height) {
+    OffscreenSdl() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         backend = MakeSdlBackend();
-        if (backend && !backend->OpenWindow(width, height)) backend.reset();
+        if (backend && !backend->OpenWindow(320, 240)) backend.reset();
     }
-    ~SdlOffscreen() {
+    ~OffscreenSdl() {
         backend.reset();
         unsetenv("SDL_VIDEODRIVER");
     }
-    SdlOffscreen(const SdlOffscreen&) = delete;
-    SdlOffscreen& operator=(const SdlOffscreen&) = delete;
+    OffscreenSdl(const OffscreenSdl&) = delete;
+    OffscreenSdl& operator=(const OffscreenSdl&) = delete;
 
-private:
 #if defined(__SANITIZE_ADDRESS__)
     // The system's video drivers keep allocations of their own for the
     // process's life.
-    __lsan::ScopedDisabler driversKeepTheirOwn_;
+    __lsan::ScopedDisabler driversKeepTheirOwn;
 #endif
-
-public:
     std::unique_ptr<Backend> backend;
 };
 
