@@ -10,6 +10,7 @@
 #include "platform/DialogForm.h"
 #include "platform/MessageDlg.h"
 #include "platform/QuitSignals.h"
+#include "platform/TMainMenu.h"
 #include "platform/TTimer.h"
 
 namespace qen {
@@ -140,8 +141,26 @@ void TApplication::Dispatch(const InputEvent& e) {
         main_->OnMouseWheel(e.shift, e.wheelDelta, TPoint{e.x, e.y}, handled);
         break;
     }
-    case T::Close: break;
+    case T::MenuLoop: RunMenuLoop(); break;
+    case T::MenuCommand: RunMenuCommand(e); break;
+    case T::Backdrop: main_->OnBackdropButton(e.button, e.key != 0); break;
+    case T::Close:
+    case T::MenuPointer: break;
     }
+}
+
+void TApplication::RunMenuLoop() {
+    if (inMenuLoop_) return;
+    inMenuLoop_ = true;
+    // A test's run of clock time ends the loop's turn too; the idle handler
+    // still waits while the bar keeps the loop.
+    RunModal([this] { return !backend_->MenuLoopActive() || (runLimit_ && Reached(Clock::Now(), *runLimit_)); });
+    inMenuLoop_ = false;
+}
+
+void TApplication::RunMenuCommand(const InputEvent& e) {
+    TMenuItem* item = backend_->MenuItemAt(e.key, e.x, e.y);
+    if (item && item->Enabled && item->OnClick) item->OnClick(*item);
 }
 
 void TApplication::CloseMainWindow() {
@@ -203,7 +222,7 @@ int TApplication::ShowModal(DialogForm& form) {
 
 void TApplication::Idle() {
     bool done = true;
-    if (OnIdle && !inIdle_) {
+    if (OnIdle && !inIdle_ && !backend_->MenuLoopActive()) {
         inIdle_ = true;
         const auto handler = OnIdle;  // the handler may install another
         try {

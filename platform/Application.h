@@ -11,6 +11,9 @@
 //  - ProcessMessages dispatches what is pending (input, and each due timer
 //    at most once per call) and never runs the idle handler. Modal loops keep
 //    timers running and do not run it either.
+//  - While the menu bar has the keyboard or a drop-down open, the menu loop
+//    runs as a modal loop (timers tick, the idle handler does not run); a
+//    chosen item's OnClick runs after it has closed.
 //  - Under the manual clock (tests) every wait advances the clock instead of
 //    sleeping: to the next timer deadline or scheduled input; an idle handler
 //    that asks to run again at once (done = false) costs 1 ms.
@@ -46,6 +49,8 @@ public:
     virtual void OnMouseWheel(TShiftState, int32_t /*delta*/, TPoint /*pos*/, bool& /*handled*/) {}
     virtual void OnDblClick() {}
     virtual void OnCloseQuery(bool& canClose) { canClose = true; }
+    // A button down or up on the backdrop around the stage.
+    virtual void OnBackdropButton(TMouseButton, bool /*down*/) {}
 };
 
 class TApplication {
@@ -123,6 +128,8 @@ private:
     bool TakeInput();                 // polls the backend into the queue
     bool DispatchOne(uint64_t round);  // one event, else one due timer not yet fired in round
     void Dispatch(const InputEvent& e);
+    void RunMenuLoop();
+    void RunMenuCommand(const InputEvent& e);
     void Idle();
     void WaitForWork();
     std::optional<uint32_t> NextWake() const;
@@ -144,6 +151,7 @@ private:
     bool stalled_ = false;
     bool inIdle_ = false;
     bool inCloseQuery_ = false;
+    bool inMenuLoop_ = false;
     bool closeAgain_ = false;
     std::optional<uint32_t> runLimit_;  // RunFor's end: manual waits stop there
 };

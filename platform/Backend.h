@@ -21,6 +21,8 @@ namespace qen {
 class DialogForm;
 class MessageDlgBackend;
 class TBitmap;
+class TMainMenu;
+class TMenuItem;
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
@@ -31,6 +33,19 @@ struct InputEvent {
         MouseDown, MouseUp, MouseMove, DblClick,
         Wheel,            // wheelDelta: 120 per notch, positive away from the user
         Close,            // the window's close box (or the system asks to quit)
+        // The menu bar took the keyboard or opened a drop-down: the menu loop
+        // runs (timers tick, the idle handler waits) until it lets go.
+        MenuLoop,
+        // An item was chosen: key = which bar (MenuBarState::Which), x = top
+        // item, y = item below it (from 0).
+        MenuCommand,
+        // For the headless backend's tests: a pointer action on the shown
+        // bar (MenuBarState::Pointer): x = top, y = item (-1 the caption),
+        // key = 1 a press, 0 a move.
+        MenuPointer,
+        // A mouse button went down (key = 1) or up (key = 0) on the backdrop
+        // around the stage.
+        Backdrop,
     };
     Type type = Type::MouseMove;
     uint16_t key = 0;
@@ -100,6 +115,27 @@ public:
 
     // The message boxes and beeps that go with this backend.
     virtual MessageDlgBackend& Dialogs() = 0;
+
+    // The window's menu bar, drawn in a strip above the client area while it
+    // has top items (the client keeps its size); nullptr for none.
+    virtual void SetMenuBar(TMainMenu* /*menu*/) {}
+    // The stay-on-top menu bar of full screen, over the top of the screen;
+    // nullptr hides it.
+    virtual void ShowMenuOverlay(TMainMenu* /*menu*/) {}
+    virtual bool MenuOverlayShown() const { return false; }
+    // The keyboard onto the shown bar (Alt handed to its shortcut check).
+    virtual void FocusMenuBar() {}
+    // The bar has the keyboard or a drop-down is open.
+    virtual bool MenuLoopActive() const { return false; }
+    // The item a MenuCommand names, nullptr when it is gone.
+    virtual TMenuItem* MenuItemAt(int /*which*/, int /*top*/, int /*item*/) { return nullptr; }
+
+    // Desktop full screen: the stage scaled to fit with its aspect kept, the
+    // rest of the screen the backdrop. False when the switch failed.
+    virtual bool SetFullScreen(bool on) { return !on; }
+    // The backdrop's picture (a 32-bit bitmap, copied), stretched over the
+    // area around the stage; nullptr hides it.
+    virtual void ShowBackdrop(const TBitmap* /*picture*/) {}
 
     // A modal dialog: shown with a form (the backend draws it and performs
     // the player's actions on it until its modal result is set), taken down

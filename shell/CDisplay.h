@@ -1,21 +1,34 @@
 #pragma once
-// The display-mode switcher of full screen. The window stays a window on
-// Linux; full screen is the backend's desktop full-screen switch, so all this
-// keeps is whether the game asked for it and the window place to go back to.
+// The display-mode switcher of full screen. The real display mode never
+// changes: full screen is the backend's desktop full-screen switch, so all
+// this keeps is whether the switch took and the window place to go back to.
 #include <cstdint>
+
+#include "platform/Backend.h"
 
 namespace qen {
 
 class CDisplay {
 public:
     bool IsFullScreen() const { return switched_; }
-    // Remembers the window place the switch left, so that quitting in full
-    // screen stores the windowed place and not the screen's corner.
-    void Switch(int32_t windowLeft, int32_t windowTop) {
-        if (!switched_) savedLeft_ = windowLeft, savedTop_ = windowTop;
+    // False when the backend could not switch; the state stays as it was.
+    bool SwitchTo(Backend& backend) {
+        if (!backend.SetFullScreen(true)) return false;
         switched_ = true;
+        return true;
     }
-    void Restore() { switched_ = false; }
+    // Nothing unless the switch took.
+    void Restore(Backend& backend) {
+        if (switched_) backend.SetFullScreen(false);
+        switched_ = false;
+    }
+    // The window place that full screen left, kept so that leaving full
+    // screen, and quitting in it, come back to the place and not the
+    // screen's corner.
+    void SaveWindowPlace(int32_t left, int32_t top) {
+        savedLeft_ = left;
+        savedTop_ = top;
+    }
     int32_t SavedLeft() const { return savedLeft_; }
     int32_t SavedTop() const { return savedTop_; }
 

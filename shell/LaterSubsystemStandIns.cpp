@@ -27,11 +27,5 @@ namespace qen {
 // Menu bar, full screen, private fonts, material check (the rest of shell/)
 // ---------------------------------------------------------------------------
 
-void TForm1::BuildMainMenu() {}
-void TForm1::RebuildMenus() {}
-void TForm1::EnableMenus(bool /*on*/) {}
-void TForm1::OpenMenuBar() {}
-void TForm1::HideMenuBar() {}
-void TForm1::PaintBox1MouseMove(TShiftState /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
 
 }  // namespace qen

@@ -27,6 +27,7 @@
 #include "platform/Application.h"
 #include "platform/DialogForm.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/TMainMenu.h"
 #include "platform/TBitmap.h"
 #include "platform/TRect.h"
 #include "platform/TTimer.h"
@@ -38,6 +39,8 @@
 #include "shell/CDisplay.h"
 #include "shell/CommandLine.h"
 #include "shell/ExitStatus.h"
+#include "shell/HideBackForm.h"
+#include "shell/MenuForm.h"
 #include "shell/SettingsIniSearch.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/LayoutLayer.h"
@@ -502,12 +505,22 @@ public:
     int32_t ReadFlagCounterWidth() override;
     void LoadReadFlagBlock(int32_t row) override;
     void FlushReadFlags() override;
-    void BuildMainMenu();
+    // Menu bar and full screen (shell/MenuBar.cpp, shell/FullScreen.cpp).
+    void BuildMainMenu(TMainMenu& menu);
     void RebuildMenus() override;
+    void MenuItemClick(TMenuItem& item);
+    // Op 123: kind 0/1 unchecks/checks, 2/4 disables/enables item (0 or
+    // below: the top item) of menu.
+    void SetMenuItemState(int menu, int item, int kind) override;
     void EnableMenus(bool on) override;
+    // Alt in full screen: the menu-bar window with the keyboard on it.
     void OpenMenuBar();
     void HideMenuBar();
     void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
+    // Where the player moved the window since it was placed (into Left, Top).
+    void TakeWindowPlace();
+    void ShowBackWindow(uint32_t mode) override;
+    void OnBackdropButton(TMouseButton button, bool down) override;
     // Starts a body item (special: the close item) as a nested script: 1
     // started, 0 not (a nested script already runs), -1 no special item.
     int RunBodyItem(int item, bool special) { return script.RunBodyItem(item, special); }
@@ -561,6 +574,12 @@ public:
     TTimer AutoModeWaitTimer;
     TTimer MenuDisableTimer;
     TTimer MatNotFoundTimer;
+    // The window's menu bar (empty in full screen), the menu-bar window of
+    // full screen, the backdrop, and where the window was last placed.
+    TMainMenu MainMenu1;
+    TMenuForm MenuForm{app};
+    THideBackForm HideBackForm{app};
+    TPoint windowPlaced;
     // The missing-material notice, a red panel over the stage's top-left
     // corner, and the label of the material's kind on it.
     struct NoticePanel {

@@ -403,11 +403,12 @@ void TForm1::FormShow() {
     Left = script.params.windowLeft;
     Top = script.params.windowTop;
     app.GetBackend().MoveWindow(Left, Top);
+    windowPlaced = TPoint{Left, Top};
     Caption = config.gameTitle;
     if (!fileEng->IsPacked()) Caption += kNoPackingSuffix;
     app.GetBackend().SetCaption(Caption);
     app.Title = config.gameTitle;
-    BuildMainMenu();
+    RebuildMenus();
     for (int i = 0; i < 60; ++i) {
         const double angle = double(((i + 30) % 60) * 6) * std::numbers::pi / 180.0;
         sinTable[size_t(i)] = std::sin(angle);
@@ -463,11 +464,6 @@ void TForm1::QuitGame() {
     app.CloseMainWindow();
 }
 
-void TForm1::SetFullScreen(bool full) {
-    if (full) display.Switch(Left, Top);
-    else display.Restore();
-}
-
 void TForm1::ClearMenuCaptions(int menu) {
     if (menu >= 0 && menu < 4) gameMenuLists[size_t(menu)].clear();
 }
@@ -479,12 +475,13 @@ void TForm1::AddMenuCaption(int menu, std::string_view caption) {
 bool TForm1::PackMode() { return fileEng && fileEng->IsPacked(); }
 
 void TForm1::FormDestroy() {
-    if (display.IsFullScreen()) display.Restore();
+    display.Restore(app.GetBackend());
     FreeSurfaces();
 }
 
 TForm1::~TForm1() {
     FormDestroy();
+    app.GetBackend().SetMenuBar(nullptr);
     for (auto& list : gameMenuLists) list.clear();
     if (fileEng) SaveRecordFiles();
     // The script object outlives these members but reads no file after this.

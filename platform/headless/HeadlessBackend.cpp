@@ -71,11 +71,44 @@ void HeadlessBackend::Poll(std::vector<InputEvent>& out) {
         now_.push_back(scheduled_.front().event);
         scheduled_.pop_front();
     }
+    menu_.Validate();
     for (const InputEvent& e : now_) {
         Apply(e);
-        out.push_back(e);
+        if (!RouteToMenu(e)) out.push_back(e);
+        menu_.TakeEvents(out);
     }
     now_.clear();
+    menu_.TakeEvents(out);  // a loop the engine began by focusing the bar
+}
+
+bool HeadlessBackend::RouteToMenu(const InputEvent& e) {
+    using T = InputEvent::Type;
+    switch (e.type) {
+    case T::KeyDown:
+    case T::KeyUp: return menu_.Key(e);
+    case T::KeyPress: return menu_.Active();
+    case T::MenuPointer: menu_.Pointer(e.x, e.y, e.key != 0); return true;
+    case T::MouseDown:
+        if (!menu_.Active()) return false;
+        menu_.Pointer(-1, -1, true);  // a press on the stage closes the menu
+        return true;
+    case T::MouseUp:
+    case T::MouseMove:
+    case T::DblClick:
+    case T::Wheel: return menu_.Active();
+    default: return false;
+    }
+}
+
+bool HeadlessBackend::SetFullScreen(bool on) {
+    if (on && failFullScreen_) return false;
+    fullScreen_ = on;
+    return true;
+}
+
+void HeadlessBackend::ShowBackdrop(const TBitmap* picture) {
+    backdropShown_ = picture != nullptr;
+    if (picture) backdrop_.Assign(*picture);
 }
 
 void HeadlessBackend::WaitForInput(uint32_t timeoutMs) {
@@ -215,6 +248,33 @@ InputEvent Wheel(int32_t delta, int32_t x, int32_t y) {
     e.type = InputEvent::Type::Wheel;
     e.wheelDelta = delta;
     return e;
+}
+
+InputEvent MenuPress(int top, int item) {
+    InputEvent e;
+    e.type = InputEvent::Type::MenuPointer;
+    e.x = top;
+    e.y = item;
+    e.key = 1;
+    return e;
+}
+
+InputEvent MenuHover(int top, int item) {
+    InputEvent e = MenuPress(top, item);
+    e.key = 0;
+    return e;
+}
+
+std::vector<InputEvent> ClickMenuItem(int top, int item) { return {MenuPress(top), MenuPress(top, item)}; }
+
+std::vector<InputEvent> BackdropClick(TMouseButton button) {
+    InputEvent e;
+    e.type = InputEvent::Type::Backdrop;
+    e.button = button;
+    e.key = 1;
+    InputEvent up = e;
+    up.key = 0;
+    return {e, up};
 }
 
 InputEvent CloseRequest() {

@@ -14,6 +14,7 @@
 
 #include "platform/Backend.h"
 #include "platform/DialogForm.h"
+#include "platform/MenuBarState.h"
 #include "platform/TBitmap.h"
 #include "platform/headless/HeadlessMessageDlg.h"
 
@@ -77,6 +78,15 @@ public:
     ScreenInfo Screen() const override { return screen_; }
     MessageDlgBackend& Dialogs() override { return dialogs_; }
 
+    void SetMenuBar(TMainMenu* menu) override { menu_.SetWindowMenu(menu); }
+    void ShowMenuOverlay(TMainMenu* menu) override { menu_.ShowOverlay(menu); }
+    bool MenuOverlayShown() const override { return menu_.OverlayShown(); }
+    void FocusMenuBar() override { menu_.Focus(); }
+    bool MenuLoopActive() const override { return menu_.Active(); }
+    TMenuItem* MenuItemAt(int which, int top, int item) override { return menu_.ItemAt(which, top, item); }
+    bool SetFullScreen(bool on) override;
+    void ShowBackdrop(const TBitmap* picture) override;
+
     // --- the harness ---
     void SetScreen(const ScreenInfo& screen) { screen_ = screen; }
     // A key or button down (or up) from now on without an event: keys held
@@ -100,9 +110,18 @@ public:
     int PresentCount() const { return presents_; }
     TRect LastPresentedArea() const { return lastArea_; }
     HeadlessMessageDlg& Boxes() { return dialogs_; }
+    // The menu bars and where the player is in them.
+    const MenuBarState& Menus() const { return menu_; }
+    // The next switches to full screen fail (a display that cannot).
+    void FailFullScreen(bool fail) { failFullScreen_ = fail; }
+    bool FullScreen() const { return fullScreen_; }
+    // The backdrop as last shown; empty while hidden.
+    bool BackdropShown() const { return backdropShown_; }
+    const TBitmap& Backdrop() const { return backdrop_; }
 
 private:
     void Apply(const InputEvent& e);  // key, button and pointer state
+    bool RouteToMenu(const InputEvent& e);
 
     ScreenInfo screen_{1920, 1080, 32};
     bool open_ = false;
@@ -120,6 +139,11 @@ private:
     };
     std::deque<Scheduled> scheduled_;  // in order of time, then of injection
     HeadlessMessageDlg dialogs_;
+    MenuBarState menu_;
+    bool failFullScreen_ = false;
+    bool fullScreen_ = false;
+    bool backdropShown_ = false;
+    TBitmap backdrop_;
     std::optional<ToolWindowContent> toolWindow_;
     std::deque<std::vector<DialogStep>> dialogAnswers_;
     std::vector<DialogForm> dialogsShown_;
@@ -146,6 +170,14 @@ InputEvent MouseUp(int32_t x, int32_t y, TMouseButton button = mbLeft);
 // delta in 120ths of a notch, at the pointer (x, y).
 InputEvent Wheel(int32_t delta, int32_t x = 0, int32_t y = 0);
 InputEvent CloseRequest();
+// A press on top item `top` of the shown menu bar, or on item `item` of its
+// open drop-down; top -1 presses outside the bar.
+InputEvent MenuPress(int top, int item = -1);
+InputEvent MenuHover(int top, int item = -1);
+// Opens the drop-down of `top` and chooses `item` in it.
+std::vector<InputEvent> ClickMenuItem(int top, int item);
+// Down and up on the backdrop.
+std::vector<InputEvent> BackdropClick(TMouseButton button = mbLeft);
 // Dialog steps.
 DialogStep ClickControl(std::string control);
 DialogStep ChooseItem(std::string control, int index);

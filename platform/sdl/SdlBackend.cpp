@@ -1,19 +1,25 @@
-// The SDL backend: one window whose client area is the stage. Frames go
-// straight into the window's own surface when its pixels are laid out as the
-// engine's 32-bit ones (blue, green, red, fourth byte), and only the changed
-// rectangles are sent to the display; otherwise through a streaming texture
-// of that layout, uploaded rectangle by rectangle without a repack.
+// The SDL backend: one window whose client area is the stage, under the
+// window's menu bar. Presented rectangles go into a copy of the stage laid
+// out as the engine's 32-bit pixels (blue, green, red, fourth byte) and from
+// there into the window's own surface (the system's framebuffer), 1:1 under
+// the bar or scaled in full screen over the backdrop, and only the changed
+// rectangles are sent to the display. The menu bar is drawn into the same
+// surface with Dear ImGui through a software renderer.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Cp932.h"
+#include "platform/MenuBarState.h"
 #include "platform/TBitmap.h"
+#include "platform/sdl/SdlMenuBar.h"
 #include "platform/sdl/SdlMessageDlg.h"
 #include "platform/sdl/SdlDialogWindow.h"
 #include "platform/sdl/SdlFolderDialog.h"
@@ -53,8 +59,10 @@ public:
     ~SdlBackend() override {
         dialog_.reset();
         toolWindow_.reset();
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        menuBar_.reset();  // its textures belong to the menu's renderer
+        if (menuRenderer_) SDL_DestroyRenderer(menuRenderer_);
+        if (backdrop_) SDL_FreeSurface(backdrop_);
+        if (stage_) SDL_FreeSurface(stage_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -65,6 +73,8 @@ public:
         // on X11), whose changed rectangles alone are sent to the display; a
         // surface through a renderer sends the whole window each time.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The stage scaled in full screen keeps its pixels sharp.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         // The engine's own handlers take the quit signals (QuitSignals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -88,11 +98,62 @@ public:
         }
         width_ = width;
         height_ = height;
-        if (!WindowSurface() && !OpenRenderer()) return false;
-        TBitmap black(width, height, pf32bit);
-        const TRect all = Rect(0, 0, width, height);
-        PresentAreas(black, std::span(&all, 1));
+        barHeight_ = 0;
+        boundSurface_ = nullptr;
+        if (stage_) SDL_FreeSurface(stage_);
+        stage_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!stage_) return false;
+        SDL_FillRect(stage_, nullptr, 0);
+        if (!Surface()) return false;
+        Redraw();
         return true;
+    }
+
+    void SetMenuBar(TMainMenu* menu) override {
+        menu_.SetWindowMenu(menu);
+        Redraw();
+    }
+    void ShowMenuOverlay(TMainMenu* menu) override {
+        if (menu == nullptr && !menu_.OverlayShown()) return;
+        menu_.ShowOverlay(menu);
+        Redraw();
+    }
+    bool MenuOverlayShown() const override { return menu_.OverlayShown(); }
+    void FocusMenuBar() override {
+        menu_.Focus();
+        Redraw();
+    }
+    bool MenuLoopActive() const override { return menu_.Active(); }
+    TMenuItem* MenuItemAt(int which, int top, int item) override { return menu_.ItemAt(which, top, item); }
+
+    bool SetFullScreen(bool on) override {
+        if (!window_) return false;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        fullScreen_ = on;
+        boundSurface_ = nullptr;
+        menu_.Close();
+        UpdateBarHeight();
+        Redraw();
+        return true;
+    }
+
+    void ShowBackdrop(const TBitmap* picture) override {
+        backdropShown_ = false;
+        if (picture && picture->PixelFormat() == pf32bit && picture->Width() > 0 && picture->Height() > 0) {
+            if (backdrop_ && (backdrop_->w != picture->Width() || backdrop_->h != picture->Height())) {
+                SDL_FreeSurface(backdrop_);
+                backdrop_ = nullptr;
+            }
+            if (!backdrop_)
+                backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, picture->Width(), picture->Height(), 32, SDL_PIXELFORMAT_RGB888);
+            if (backdrop_) {
+                for (int32_t y = 0; y < picture->Height(); ++y)
+                    std::memcpy(static_cast<uint8_t*>(backdrop_->pixels) + size_t(y) * size_t(backdrop_->pitch),
+                                picture->ScanLine(y), size_t(picture->Width()) * 4);
+                backdropShown_ = true;
+            }
+        }
+        Redraw();
     }
 
     void MoveWindow(int32_t left, int32_t top) override {
@@ -111,12 +172,18 @@ public:
     }
 
     void Poll(std::vector<InputEvent>& out) override {
+        menu_.Validate();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (dialog_ && dialog_->Handle(ev)) continue;
             if (!toolWindow_->Handle(ev)) Translate(ev, out);
+            menu_.TakeEvents(out);
         }
+        menu_.TakeEvents(out);
         toolWindow_->Draw();
+        // The engine changes its menus between polls (rebuilt, greyed,
+        // checked) and the player moves through them: the bar shows it.
+        if (MenuSignature() != shownSignature_) Redraw();
         if (dialog_) dialog_->Draw();
     }
 
@@ -140,9 +207,9 @@ public:
 
     void PresentAreas(const TBitmap& frame, std::span<const TRect> areas) override {
         const int bytes = frame.PixelFormat() == pf32bit ? 4 : frame.PixelFormat() == pf24bit ? 3 : 0;
-        if (bytes == 0 || !window_) return;
-        SDL_Surface* surface = WindowSurface();
-        if (!surface && !texture_) return;
+        if (bytes == 0 || !window_ || !stage_) return;
+        SDL_Surface* surface = Surface();
+        if (!surface) return;
         rects_.clear();
         for (const TRect& area : areas) {
             TRect r = area;
@@ -151,14 +218,15 @@ public:
             r.Right = std::min({r.Right, width_, frame.Width()});
             r.Bottom = std::min({r.Bottom, height_, frame.Height()});
             if (r.IsEmpty()) continue;
-            if (surface) CopyToSurface(*surface, frame, r, bytes);
-            else UploadToTexture(frame, r, bytes);
-            rects_.push_back(SDL_Rect{r.Left, r.Top, r.Width(), r.Height()});
+            CopyToStage(frame, r, bytes);
+            rects_.push_back(ShowStageRect(*surface, r));
         }
         if (rects_.empty()) return;
+        // A drop-down or the full-screen bar lies over the stage: drawn again
+        // over what came.
+        if (DrawnBar() && (fullScreen_ || menu_.OpenTop() >= 0)) rects_.push_back(DrawMenu(*surface));
         // One display update for the whole frame.
-        if (surface) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
-        else Redraw();
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
 
     bool IsDown(uint16_t vk) const override {
@@ -175,7 +243,9 @@ public:
 
     TPoint CursorPos() const override { return cursor_; }
     void WarpCursor(TPoint client) override {
-        if (window_) SDL_WarpMouseInWindow(window_, client.x, client.y);
+        const SDL_Rect stage = StageRect();
+        if (window_ && width_ > 0 && height_ > 0)
+            SDL_WarpMouseInWindow(window_, stage.x + client.x * stage.w / width_, stage.y + client.y * stage.h / height_);
         cursor_ = client;
     }
 
@@ -194,28 +264,62 @@ public:
     MessageDlgBackend& Dialogs() override { return dialogs_; }
 
 private:
-    // The window's own surface when its pixels have the engine's layout.
-    SDL_Surface* WindowSurface() {
-        if (renderer_) return nullptr;  // the two ways to draw do not mix
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
-        if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 || s->format->Gmask != 0xFF00 ||
-            s->format->Bmask != 0xFF || s->w < width_ || s->h < height_)
-            return nullptr;
-        return s;
+    // Where the stage lies in the window: under the menu bar, or scaled to
+    // fit the screen with its aspect kept.
+    SDL_Rect StageRect() const {
+        if (!fullScreen_ || !window_) return SDL_Rect{0, barHeight_, width_, height_};
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w <= 0 || h <= 0 || width_ <= 0 || height_ <= 0) return SDL_Rect{0, 0, width_, height_};
+        const double scale = std::min(double(w) / width_, double(h) / height_);
+        const int sw = int(width_ * scale), sh = int(height_ * scale);
+        return SDL_Rect{(w - sw) / 2, (h - sh) / 2, sw, sh};
     }
 
-    bool OpenRenderer() {
-        // No vertical sync: the engine paces its frames by the clock, and a
-        // present that waits for the display would stretch every effect.
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
-        if (texture_) SDL_DestroyTexture(texture_);
-        // XRGB: in memory blue, green, red, an ignored byte, as the frames.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (!texture_) return false;
-        SDL_RenderSetLogicalSize(renderer_, width_, height_);  // input arrives in client pixels
-        return true;
+    // A window point in client pixels, clamped to the stage; false when it
+    // lies outside the stage.
+    bool ToClient(int wx, int wy, TPoint& client) const {
+        const SDL_Rect r = StageRect();
+        const bool inside = wx >= r.x && wy >= r.y && wx < r.x + r.w && wy < r.y + r.h;
+        const int x = r.w > 0 ? int(int64_t(wx - r.x) * width_ / r.w) : 0;
+        const int y = r.h > 0 ? int(int64_t(wy - r.y) * height_ / r.h) : 0;
+        client = TPoint{std::clamp(x, 0, std::max(width_ - 1, 0)), std::clamp(y, 0, std::max(height_ - 1, 0))};
+        return inside;
+    }
+
+    // The bar drawn now: the full-screen one while shown, else the window's.
+    const TMainMenu* DrawnBar() const {
+        if (menu_.OverlayShown()) return fullScreen_ ? menu_.Shown() : nullptr;
+        return !fullScreen_ && menu_.WindowBarVisible() ? menu_.Shown() : nullptr;
+    }
+
+    // The window grows by the bar's strip so that the stage keeps its size.
+    void UpdateBarHeight() {
+        if (fullScreen_ || !window_) return;
+        const int want = menu_.WindowBarVisible() ? menuBar_->Height() : 0;
+        if (want == barHeight_) return;
+        barHeight_ = want;
+        SDL_SetWindowSize(window_, width_, height_ + barHeight_);
+        boundSurface_ = nullptr;
+    }
+
+    uint64_t MenuSignature() const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+        auto item = [&mix](const TMenuItem& t) {
+            mix(std::hash<std::string>{}(t.Caption) + (t.Enabled ? 1 : 0) + (t.Checked ? 2 : 0));
+        };
+        mix(uint64_t(menu_.FocusTop() + 1) | uint64_t(menu_.OpenTop() + 1) << 8 | uint64_t(menu_.Highlight() + 1) << 16);
+        mix(menu_.OverlayShown() ? 1 : 0);
+        mix(uint64_t(barHeight_) << 1 | (fullScreen_ ? 1 : 0));
+        const TMainMenu* m = menu_.Shown();
+        if (!m) return h;
+        for (int i = 0; i < m->Items.Count(); ++i) {
+            const TMenuItem& t = m->Items.Items(i);
+            item(t);
+            for (int j = 0; j < t.Count(); ++j) item(t.Items(j));
+        }
+        return h;
     }
 
     // Rows of 24-bit frames become 32-bit ones in scratch_.
@@ -226,27 +330,6 @@ private:
         for (int32_t x = 0; x < r.Width(); ++x, src += 3)
             scratch_[size_t(x)] = (uint32_t(src[2]) << 16) | (uint32_t(src[1]) << 8) | src[0];
         return reinterpret_cast<const uint8_t*>(scratch_.data());
-    }
-
-    void CopyToSurface(SDL_Surface& surface, const TBitmap& frame, const TRect& r, int bytes) {
-        if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return;
-        auto* base = static_cast<uint8_t*>(surface.pixels);
-        for (int32_t y = r.Top; y < r.Bottom; ++y)
-            std::memcpy(base + size_t(y) * size_t(surface.pitch) + size_t(r.Left) * 4, Row32(frame, y, r, bytes),
-                        size_t(r.Width()) * 4);
-        if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
-    }
-
-    void UploadToTexture(const TBitmap& frame, const TRect& r, int bytes) {
-        const SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
-        if (bytes == 4) {
-            SDL_UpdateTexture(texture_, &rect, frame.ScanLine(r.Top) + size_t(r.Left) * 4, int(frame.RowBytes()));
-            return;
-        }
-        for (int32_t y = r.Top; y < r.Bottom; ++y) {
-            const SDL_Rect row{r.Left, y, r.Width(), 1};
-            SDL_UpdateTexture(texture_, &row, Row32(frame, y, r, bytes), r.Width() * 4);
-        }
     }
 
     // The buttons as the last events left them, taking in new events at most
@@ -261,11 +344,88 @@ private:
         return SDL_GetMouseState(nullptr, nullptr);
     }
 
+    // The window's surface, with the menu's renderer drawing into it (both
+    // made again when the window's size changed).
+    SDL_Surface* Surface() {
+        if (!window_) return nullptr;
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return nullptr;
+        if (s != boundSurface_ || !menuRenderer_) {
+            menuBar_->Unbind();
+            if (menuRenderer_) SDL_DestroyRenderer(menuRenderer_);
+            menuRenderer_ = SDL_CreateSoftwareRenderer(s);
+            if (menuRenderer_) menuBar_->Bind(menuRenderer_);
+            boundSurface_ = s;
+        }
+        return s;
+    }
+
+    void CopyToStage(const TBitmap& frame, const TRect& r, int bytes) {
+        auto* base = static_cast<uint8_t*>(stage_->pixels);
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            std::memcpy(base + size_t(y) * size_t(stage_->pitch) + size_t(r.Left) * 4, Row32(frame, y, r, bytes),
+                        size_t(r.Width()) * 4);
+    }
+
+    // Client rectangle r of the stage into the window: 1:1 under the bar, or
+    // scaled (each edge where the whole stage's scaling puts it). The
+    // window rectangle it covers.
+    SDL_Rect ShowStageRect(SDL_Surface& surface, const TRect& r) {
+        SDL_Rect src{r.Left, r.Top, r.Width(), r.Height()};
+        const SDL_Rect st = StageRect();
+        if (!fullScreen_) {
+            SDL_Rect dst{st.x + r.Left, st.y + r.Top, r.Width(), r.Height()};
+            SDL_BlitSurface(stage_, &src, &surface, &dst);
+            return dst;
+        }
+        auto edge = [](int origin, int extent, int full, int at) { return origin + int(int64_t(at) * extent / full); };
+        const int x0 = edge(st.x, st.w, width_, r.Left), x1 = edge(st.x, st.w, width_, r.Right);
+        const int y0 = edge(st.y, st.h, height_, r.Top), y1 = edge(st.y, st.h, height_, r.Bottom);
+        SDL_Rect dst{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
+        const SDL_Rect covered = dst;
+        SDL_BlitScaled(stage_, &src, &surface, &dst);
+        return covered;
+    }
+
+    // The bar drawn over the surface; the window rectangle it may cover.
+    SDL_Rect DrawMenu(SDL_Surface& surface) {
+        const TMainMenu* bar = DrawnBar();
+        if (!bar || !menuRenderer_) return SDL_Rect{0, 0, 0, 0};
+        menuBar_->Draw(*bar, menu_, surface.w, surface.h);
+        SDL_RenderFlush(menuRenderer_);
+        return menuBar_->Covered();
+    }
+
     void Redraw() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        if (!window_ || !stage_) return;
+        UpdateBarHeight();
+        SDL_Surface* surface = Surface();
+        if (!surface) return;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (fullScreen_ && backdropShown_ && backdrop_) SDL_BlitScaled(backdrop_, nullptr, surface, nullptr);
+        ShowStageRect(*surface, Rect(0, 0, width_, height_));
+        DrawMenu(*surface);
+        SDL_UpdateWindowSurface(window_);
+        shownSignature_ = MenuSignature();
+    }
+
+    // A pointer event on the menu: true when the menu took it.
+    bool RouteToMenu(int wx, int wy, bool press, bool release) {
+        if (release) return std::exchange(menuPress_, false);
+        const SdlMenuBar::Hit hit = DrawnBar() ? menuBar_->HitTest(wx, wy) : SdlMenuBar::Hit{};
+        if (!menu_.Active() && !hit.onMenu) return false;
+        if (hit.inDropDown && hit.item < 0) return true;  // its frame
+        menu_.Pointer(hit.onMenu ? hit.top : -1, hit.item, press);
+        if (press) menuPress_ = true;
+        return true;
+    }
+
+    static InputEvent BackdropEvent(TMouseButton button, bool down) {
+        InputEvent e;
+        e.type = InputEvent::Type::Backdrop;
+        e.button = button;
+        e.key = down ? 1 : 0;
+        return e;
     }
 
     void Translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
@@ -279,9 +439,13 @@ private:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
                 e.type = InputEvent::Type::Close;
                 out.push_back(e);
+            } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                boundSurface_ = nullptr;  // the window's surface is made again
+                Redraw();
             } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                if (texture_) Redraw();
-                else if (WindowSurface()) SDL_UpdateWindowSurface(window_);
+                Redraw();
+            } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                menu_.Close();  // the menu loop ends when the window loses the keyboard
             }
             break;
         case SDL_KEYDOWN:
@@ -293,8 +457,9 @@ private:
             e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
             e.key = vk;
             e.shift = ShiftFromSdl(ev.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
+            if (menu_.Key(e)) break;
             out.push_back(e);
-            if (down) {
+            if (down && !menu_.Active()) {
                 if (const char ch = KeyPressCharFor(vk, e.shift)) {
                     InputEvent press;
                     press.type = InputEvent::Type::KeyPress;
@@ -304,34 +469,57 @@ private:
             }
             break;
         }
-        case SDL_MOUSEMOTION:
-            cursor_ = TPoint{ev.motion.x, ev.motion.y};
+        case SDL_MOUSEMOTION: {
+            if (RouteToMenu(ev.motion.x, ev.motion.y, false, false)) break;
+            TPoint at;
+            ToClient(ev.motion.x, ev.motion.y, at);
+            cursor_ = at;
             e.type = InputEvent::Type::MouseMove;
-            e.x = ev.motion.x;
-            e.y = ev.motion.y;
+            e.x = at.x;
+            e.y = at.y;
             e.shift = ShiftFromSdl(SDL_GetModState(), ev.motion.state);
             out.push_back(e);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             TMouseButton button;
             if (!ButtonFromSdl(ev.button.button, button)) break;
-            cursor_ = TPoint{ev.button.x, ev.button.y};
+            const bool press = ev.type == SDL_MOUSEBUTTONDOWN;
+            if (RouteToMenu(ev.button.x, ev.button.y, press, !press && menuPress_)) break;
+            TPoint at;
+            const bool onStage = ToClient(ev.button.x, ev.button.y, at);
+            const uint8_t bit = uint8_t(1u << button);
+            if (!press && (backdropPress_ & bit)) {
+                backdropPress_ &= uint8_t(~bit);
+                out.push_back(BackdropEvent(button, false));
+                break;
+            }
+            if (!onStage) {
+                // Around the scaled stage lies the backdrop: its clicks count
+                // as the game's.
+                if (press && fullScreen_ && backdropShown_) {
+                    backdropPress_ |= bit;
+                    out.push_back(BackdropEvent(button, true));
+                }
+                break;
+            }
+            cursor_ = at;
             const TShiftState shift = ShiftFromSdl(SDL_GetModState(), 0);
-            if (ev.type == SDL_MOUSEBUTTONDOWN) {
-                AppendMousePress(out, button, ev.button.clicks, ev.button.x, ev.button.y, shift);
+            if (press) {
+                AppendMousePress(out, button, ev.button.clicks, at.x, at.y, shift);
             } else {
                 e.type = InputEvent::Type::MouseUp;
                 e.button = button;
-                e.x = ev.button.x;
-                e.y = ev.button.y;
+                e.x = at.x;
+                e.y = at.y;
                 e.shift = shift;
                 out.push_back(e);
             }
             break;
         }
         case SDL_MOUSEWHEEL: {
-            if (ev.wheel.y == 0) break;  // vertical notches only
+            if (ev.wheel.y == 0 || menu_.Active()) break;  // vertical notches only
             const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
             e.type = InputEvent::Type::Wheel;
             e.wheelDelta = notches * 120;
@@ -346,10 +534,20 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* stage_ = nullptr;     // the stage as last presented
+    SDL_Surface* backdrop_ = nullptr;
+    SDL_Surface* boundSurface_ = nullptr;  // the window surface menuRenderer_ draws into
+    SDL_Renderer* menuRenderer_ = nullptr;
+    bool backdropShown_ = false;
+    uint8_t backdropPress_ = 0;  // buttons that went down on the backdrop
     int32_t width_ = 0;
     int32_t height_ = 0;
+    int barHeight_ = 0;
+    bool fullScreen_ = false;
+    MenuBarState menu_;
+    std::unique_ptr<SdlMenuBar> menuBar_ = std::make_unique<SdlMenuBar>();
+    bool menuPress_ = false;  // a press the menu took: its release is the menu's too
+    uint64_t shownSignature_ = 0;
     std::vector<uint32_t> scratch_;
     std::vector<SDL_Rect> rects_;
     mutable Uint32 lastPump_ = 0;

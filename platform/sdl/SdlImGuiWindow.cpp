@@ -6,15 +6,11 @@
 
 #include <cstdio>
 
+#include "platform/sdl/ImGuiJapaneseFont.h"
+
 namespace qen {
 
 namespace {
-
-// A font with the Japanese characters the texts are written in.
-constexpr const char* kJapaneseFonts[] = {
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-};
 
 // Makes ctx current for a scope and puts the previous one back.
 class ContextScope {
@@ -58,13 +54,7 @@ bool SdlImGuiWindow::Open(int width, int height, Uint32 flags, float fontSize, b
     io.IniFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     if (lightStyle) ImGui::StyleColorsLight();
-    for (const char* path : kJapaneseFonts) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            io.Fonts->AddFontFromFileTTF(path, fontSize, nullptr, io.Fonts->GetGlyphRangesJapanese());
-            break;
-        }
-    }
+    AddJapaneseImGuiFont(fontSize);
     ImGui_ImplSDL2_InitForSDLRenderer(window_);
     ImGui_ImplSDLRenderer_Init(renderer_);
     ImGui::SetCurrentContext(previous);

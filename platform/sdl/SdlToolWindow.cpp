@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+
 namespace qen {
 
 namespace {

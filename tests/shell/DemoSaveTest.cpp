@@ -50,6 +50,15 @@ void PassTitleScreen(ShellRig& rig) {
     rig.Run(500);
 }
 
+// The demo built, started and past its title screen.
+bool StartPastTheTitleScreen(ShellRig& rig) {
+    if (!BuildLooseDemo(rig)) return false;
+    rig.Start();
+    if (rig.Run(300)) return false;
+    PassTitleScreen(rig);
+    return true;
+}
+
 TEST(DemoSave, WhatWasSavedIsThereAfterARestart) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
@@ -135,10 +144,7 @@ TEST(DemoSave, TheSaveScreenShowsTheSavedThumbnailInItsSlot) {
 TEST(DemoSave, PauseShowsTheVariableViewer) {
     if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
     ShellRig rig;
-    ASSERT_TRUE(BuildLooseDemo(rig));
-    rig.Start();
-    EXPECT_FALSE(rig.Run(300));
-    PassTitleScreen(rig);
+    ASSERT_TRUE(StartPastTheTitleScreen(rig));
     rig.backend().Inject(headless::KeyStroke(VK_PAUSE));
     EXPECT_FALSE(rig.Run(100));
     EXPECT_FALSE(rig.backend().ToolWindow()) << "shown at the next command";
@@ -161,6 +167,43 @@ TEST(DemoSave, PauseShowsTheVariableViewer) {
     rig.Run(3000);
     EXPECT_EQ(rig.form->script.globals()[3], 77);
     EXPECT_EQ(rig.form->script.globals()[4], 0);
+}
+
+// The player's way to the same items: the window's menu bar with the game's
+// four menus, the view menu's full-screen switch (its item checked, the
+// backdrop around the stage, the bar on the menu-bar window that Alt brings)
+// and the game menu's quit from the keyboard.
+TEST(DemoSave, MenuBarRunsTheItems) {
+    if (!fs::exists(kTool)) GTEST_SKIP() << "qendemo not built";
+    ShellRig rig;
+    ASSERT_TRUE(StartPastTheTitleScreen(rig));
+    TForm1& f = *rig.form;
+    HeadlessBackend& b = rig.backend();
+    ASSERT_EQ(f.MainMenu1.Items.Count(), 4);
+    EXPECT_EQ(f.MainMenu1.Items.Items(0).Caption, "\x83Q\x81[\x83\x80");  // ゲーム
+    EXPECT_EQ(f.MainMenu1.Items.Items(2).Caption, "\x95\\\x8e\xa6");  // 表示
+    EXPECT_EQ(b.Menus().Shown(), &f.MainMenu1);
+
+    b.Inject(headless::ClickMenuItem(2, 0));  // "全画面"
+    EXPECT_FALSE(rig.Run(200));
+    ASSERT_TRUE(b.FullScreen());
+    EXPECT_TRUE(b.BackdropShown());
+    EXPECT_EQ(f.MainMenu1.Items.Count(), 0);
+    EXPECT_TRUE(f.MenuForm.MainMenu1.Items.Items(2).Items(0).Checked);
+
+    b.Inject(headless::KeyStroke(VK_MENU));  // the full-screen bar
+    EXPECT_FALSE(rig.Run(50));
+    ASSERT_TRUE(b.MenuLoopActive());
+    b.Inject(headless::ClickMenuItem(2, 0));
+    EXPECT_FALSE(rig.Run(200));
+    EXPECT_FALSE(b.FullScreen());
+    EXPECT_FALSE(b.BackdropShown());
+    EXPECT_FALSE(f.MainMenu1.Items.Items(2).Items(0).Checked);
+
+    // Alt, Down to "セーブ", Up past the top to "終了", Enter.
+    for (uint16_t key : {VK_MENU, VK_DOWN, VK_UP, VK_RETURN}) b.Inject(headless::KeyStroke(key));
+    EXPECT_TRUE(rig.Run(1000)) << "the game ended";
+    EXPECT_TRUE(rig.boxes().Shown().empty());
 }
 
 }  // namespace
