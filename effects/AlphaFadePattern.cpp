@@ -5,9 +5,9 @@
 #include <string>
 
 #include "data/Endian.h"
+#include "data/LittleString.h"
 #include "data/QenFileReadUnit.h"
 #include "effects/EffectMessages.h"
-#include "effects/PatternFileName.h"
 
 namespace qen {
 
@@ -52,7 +52,7 @@ void AlphaFadePattern::Allocate(size_t bytes) {
 
 AlphaFadePattern::LoadResult AlphaFadePattern::Load(QENFile& files, const FileRef& ref, std::string_view name,
                                                     int32_t stageWidth, int32_t stageHeight, const char*& error) {
-    const std::string file = WithPatternExtension(name, ".afb");
+    const std::string file = ReplaceExtension(name, ".afb");
     const ResourceType type = ref.bytes[3];
     FileRef sized = ref;
     const int64_t size = files.Size(type, &sized, file);

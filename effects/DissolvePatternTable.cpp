@@ -6,9 +6,9 @@
 
 #include "data/Endian.h"
 #include "data/FileRef.h"
+#include "data/LittleString.h"
 #include "data/PackReader.h"
 #include "data/QenFileReadUnit.h"
-#include "effects/PatternFileName.h"
 
 namespace qen {
 
@@ -22,7 +22,7 @@ constexpr uint32_t kMaxListedPatterns = 4096;
 std::string PdatName(std::span<const uint8_t> field) {
     std::string name(reinterpret_cast<const char*>(field.data()), field.size());
     name.resize(std::min(name.find('\0'), name.size()));
-    return WithPatternExtension(name, ".pdat");
+    return ReplaceExtension(name, ".pdat");
 }
 
 // Reads a whole loose file of at most limit bytes; empty on failure.

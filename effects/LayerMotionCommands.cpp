@@ -17,6 +17,12 @@ namespace {
 constexpr int32_t kPresetMarker = 0x100000;
 constexpr uint32_t kStepInterval = 60;
 constexpr unsigned kAllRecords = 3;
+// An offset from a variable can be any 32-bit value; held to this it still
+// takes the layer far off the stage, while the distance (in 1/128 pixel)
+// and the layer's rectangle cannot overflow.
+constexpr int64_t kFarOffset = 1 << 24;
+
+int32_t HeldOffset(int64_t offset) { return int32_t(std::clamp(offset, -kFarOffset, kFarOffset)); }
 
 // The preset's target position, from the current one.
 void PresetTarget(int preset, int32_t W, int32_t H, int32_t w, int32_t h, int32_t& x, int32_t& y) {
@@ -76,11 +82,11 @@ CommandResult StageEffects::CmdSetLayerMotion(QENScript& s, int layer, int sub, 
         if (y == kPresetMarker) {
             int32_t tx = dest.Left, ty = dest.Top;
             PresetTarget(x, W, H, source.Right, source.Bottom, tx, ty);
-            m.endDx = tx - dest.Left;
-            m.endDy = ty - dest.Top;
+            m.endDx = HeldOffset(int64_t(tx) - dest.Left);
+            m.endDy = HeldOffset(int64_t(ty) - dest.Top);
         } else {
-            m.endDx = x;
-            m.endDy = y;
+            m.endDx = HeldOffset(x);
+            m.endDy = HeldOffset(y);
         }
         const double length = std::sqrt(double(m.endDx) * m.endDx + double(m.endDy) * m.endDy);
         m.distance = uint32_t(length * 128);
@@ -191,11 +197,14 @@ bool StageEffects::StepLayerMotion(bool& changed) {
             m.dx = dx;
             m.dy = dy;
         }
+        // Held like the offsets, so that motion after motion cannot run the
+        // position out of range either.
+        const int32_t x = HeldOffset(int64_t(m.baseX) + m.dx), y = HeldOffset(int64_t(m.baseY) + m.dy);
         const TRect& source = MotionSource(k);
-        *MotionDest(k) = Bounds(m.baseX + m.dx, m.baseY + m.dy, source.Right, source.Bottom);
+        *MotionDest(k) = Bounds(x, y, source.Right, source.Bottom);
         auto& saved = script_.params.current.layerPositions;
-        saved[2 * k] = int16_t(m.baseX + m.dx);
-        saved[2 * k + 1] = int16_t(m.baseY + m.dy);
+        saved[2 * k] = int16_t(x);
+        saved[2 * k + 1] = int16_t(y);
     }
     changed = changed && redraw;
     if (std::any_of(layerMotions_.begin(), layerMotions_.end(), [](const LayerMotion& m) { return m.active; }))

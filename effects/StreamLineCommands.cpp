@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Endian.h"
+#include "data/LittleString.h"
 #include "data/QenFileReadUnit.h"
 #include "effects/EffectMessages.h"
 #include "effects/StageEffects.h"
@@ -16,14 +17,6 @@ namespace qen {
 namespace {
 
 constexpr char kStreamLineKind[] = "SLINE";
-
-std::string SlpName(std::string_view name) {
-    std::string s(name);
-    const size_t dot = s.rfind('.');
-    const size_t slash = s.rfind('\\');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) s.resize(dot);
-    return s + ".slp";
-}
 
 }  // namespace
 
@@ -46,7 +39,7 @@ CommandResult StageEffects::CmdLoadStreamLine(QENScript& s, uint32_t fileRef, st
         s.ReportError(kSlpNoBufferText);
         return 3;
     }
-    const std::string file = SlpName(name);
+    const std::string file = ReplaceExtension(name, ".slp");
     FileRef ref;
     ref.bytes = {uint8_t(fileRef >> 24), uint8_t(fileRef >> 16), uint8_t(fileRef >> 8), uint8_t(fileRef)};
     FileRef sized = ref;

@@ -1,6 +1,8 @@
 // Layer motion: op 69's records stepped on the manual clock.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "script/WaitCodes.h"
 #include "tests/effects/EffectsRig.h"
 
@@ -80,6 +82,26 @@ TEST_F(MotionRig, HoldsJumpsAndEarlyEnds) {
     // A negative duration ends at the next step rather than never.
     effects.CmdSetLayerMotion(script, 0, 2, -5, 2, 7, 0);
     EXPECT_TRUE(StepAfter(60));
+}
+
+TEST_F(MotionRig, FarOffsetsFromVariablesStayInRange) {
+    // A variable can hold any 32-bit offset: the layer goes far off the
+    // stage, by a jump or a straight move, without its position or the
+    // distance overflowing.
+    for (const int type : {0, 2}) {
+        stage.BackDestRect = Rect(0, 0, 16, 12);
+        effects.CmdSetLayerMotion(script, 0, 2, 1, type, INT32_MAX, INT32_MIN);
+        const LayerMotion& m = effects.LayerMotionRecord(0);
+        EXPECT_GT(m.endDx, 1 << 20);
+        EXPECT_LT(m.endDy, -(1 << 20));
+        EXPECT_GE(m.velocityX, 0);
+        EXPECT_LE(m.velocityY, 0);
+        for (int i = 0; i < 10 && !StepAfter(60);) ++i;
+        EXPECT_FALSE(effects.LayerMotionRunning());
+        EXPECT_EQ(stage.BackDestRect.Left, m.endDx);
+        EXPECT_EQ(stage.BackDestRect.Top, m.endDy);
+        EXPECT_EQ(stage.BackDestRect.Width(), 16);
+    }
 }
 
 TEST_F(MotionRig, PresetsZeroOffsetsAndCopies) {
