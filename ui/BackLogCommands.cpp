@@ -8,9 +8,9 @@
 #include "shell/QenEngineUnit.h"
 #include "script/WaitCodes.h"
 #include "ui/BackLogTexts.h"
+#include "ui/MissingPicture.h"
 #include "ui/RecordText.h"
 #include "ui/SjisText.h"
-#include "ui/UiMessages.h"
 
 namespace qen {
 
@@ -193,13 +193,7 @@ CommandResult TForm1::CmdLogParts(QENScript& s, const CommandRecord& rec) {
     int32_t w = 0, h = 0;
     const bool loaded = s.LoadPictureKeyed(ref, name, colourKey, kLogPartsTarget, &w, &h) && LogPartsBitmap;
     logView.partsLoaded = loaded ? 1 : 0;
-    if (!loaded) {
-        if (s.shell->MaterialCheckMode()) {
-            s.shell->ReportMissingMaterial(s, name, kGraphMaterialKind);
-            return 0;
-        }
-        return Refuse(s, kLogPartsLoadFailedText);
-    }
+    if (!loaded) return PictureMissing(s, name, kLogPartsLoadFailedText);
     for (int i = 0; i < kLogButtonCount; ++i) {
         ButtonRecord& b = logButtons[size_t(i)];
         b = ButtonRecord{};

@@ -15,12 +15,12 @@
 #include "script/WaitCodes.h"
 #include "shell/QenEngineUnit.h"
 #include "ui/LayoutTexts.h"
+#include "ui/MissingPicture.h"
 
 namespace qen {
 
 namespace {
 
-constexpr char kGraphKind[] = "GRAPH";
 // A caption text, as the bounded formatter may write it.
 constexpr size_t kCaptionTextLimit = 65536;
 // The printf arguments a caption text takes in one pass.
@@ -42,17 +42,6 @@ void DoubleForThumbnails(TBitmap& picture) {
     copy.Canvas()->CopyRect(Rect(0, 0, w, h), *picture.Canvas(), Rect(0, 0, w, h));
     picture.SetSize(w, 2 * h);
     picture.Canvas()->CopyRect(Rect(0, h, w, 2 * h), *copy.Canvas(), Rect(0, 0, w, h));
-}
-
-// The picture did not load: in material-check mode its name is reported and
-// the script goes on (the item keeps no picture), else the error box.
-CommandResult PictureMissing(QENScript& s, const std::string& name, const char* error) {
-    if (s.shell->MaterialCheckMode()) {
-        s.shell->ReportMissingMaterial(s, name, kGraphKind);
-        return 0;
-    }
-    ShowScriptError(s, error);
-    return 3;
 }
 
 // What a part and a layout button start with: the inline picture name, the

@@ -120,9 +120,6 @@ void LogLineTable::Build(BackLogStore& store, int32_t width, const LogTextFit& f
         uint8_t* at = store.buffer.data() + entryOffset_[e];
         entryLines.clear();
         const int n = WrapLogEntry(BackLogStore::EntryText(at), width, fit, entryLines);
-        // One entry can bring up to 256 lines: grow until they all fit.
-        while (words_.capacity() < words_.size() + entryLines.size())
-            words_.reserve(words_.capacity() + size_t(count - e) * 8 + 16);
         firstLine_[e] = int32_t(words_.size());
         lineCount_[e] = n;
         words_.insert(words_.end(), entryLines.begin(), entryLines.end());

@@ -6,6 +6,7 @@
 
 #include "script/QenScriptUnit.h"
 #include "shell/QenEngineUnit.h"
+#include "ui/MissingPicture.h"
 #include "ui/RecordText.h"
 #include "ui/SjisText.h"
 #include "ui/UiMessages.h"
@@ -52,11 +53,7 @@ CommandResult TForm1::CmdMessageFrame(QENScript& s, const CommandRecord& rec) {
     if (!s.LoadPicture(ref, name, back ? 8 : 7, 0, 0, w, h, maskFlag, colour, nullptr)) {
         // A frame that did not load stays unloaded, and the game hears of it.
         (back ? g.backFrameLoaded : g.frontFrameLoaded) = 0;
-        if (s.shell->MaterialCheckMode()) {
-            s.shell->ReportMissingMaterial(s, name, kGraphMaterialKind);
-            return 0;
-        }
-        return Refuse(s, std::string(kMessageFrameLoadFailedText) + std::string(name) + kUiNameCloseText);
+        return PictureMissing(s, name, std::string(kMessageFrameLoadFailedText) + std::string(name) + kUiNameCloseText);
     }
     (back ? g.backFrameRect : g.frontFrameRect) = Bounds(x, y, w, h);
     LoadMessageFrame(!back);
@@ -161,13 +158,9 @@ CommandResult TForm1::DefineMessagePart(QENScript& s, const PartDefinition& d) {
     const bool loaded = s.LoadPictureKeyed(ref, d.name, d.colourKey, target, &w, &h);
     const PictureSlotServices::Kept* kept = loaded ? pictureSlots->KeptFor(target) : nullptr;
     if (!kept || !kept->picture) {
-        if (s.shell->MaterialCheckMode()) {
-            s.shell->ReportMissingMaterial(s, d.name, kGraphMaterialKind);
-            return 0;
-        }
-        return Refuse(s, d.part == -2   ? kInfoplateLoadFailedText
-                         : d.part == -1 ? kFaceplateLoadFailedText
-                                        : kMessagePartLoadFailedText);
+        return PictureMissing(s, d.name, d.part == -2   ? kInfoplateLoadFailedText
+                                         : d.part == -1 ? kFaceplateLoadFailedText
+                                                        : kMessagePartLoadFailedText);
     }
     b.picture = kept->picture.get();
     b.mask = kept->mask.get();
