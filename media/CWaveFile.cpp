@@ -75,13 +75,9 @@ bool CWaveFile::Open(const std::string& path, uint32_t offset, uint32_t length) 
     format_.wBitsPerSample = Le16(f + 14);
     format_.cbSize = fmt.size >= 18 ? Le16(f + 16) : 0;
     silence_ = format_.wBitsPerSample == 8 ? 128 : 0;
-    // Only what the mixer can play is taken: plain PCM whose block and rate
-    // fields agree. Anything else would be played as noise or overrun a
-    // buffer sized from these fields.
-    const WAVEFORMATEX& w = format_;
-    return w.wFormatTag == WAVE_FORMAT_PCM && (w.nChannels == 1 || w.nChannels == 2) &&
-           (w.wBitsPerSample == 8 || w.wBitsPerSample == 16) && w.nBlockAlign == w.nChannels * w.wBitsPerSample / 8 &&
-           w.nSamplesPerSec > 0 && w.nAvgBytesPerSec == w.nSamplesPerSec * w.nBlockAlign;
+    // Only what the mixer can play is taken. Anything else would be played
+    // as noise or overrun a buffer sized from these fields.
+    return FormatIsPlayable(format_);
 }
 
 bool CWaveFile::Reset() {

@@ -167,7 +167,13 @@ CommandResult MoviePlayback::CmdMoviePause(QENScript&) {
     return 1;
 }
 
-void MoviePlayback::SetDisplayRect(const TRect& rect) {
+void MoviePlayback::SetDisplayRect(const TRect& wanted) {
+    // The corners come from script variables and can hold any value: bounded,
+    // the rectangle's size and its copies shifted onto the screen stay in
+    // range however far off the stage it lies.
+    static constexpr int32_t kFar = 1 << 28;
+    const auto bound = [](int32_t v) { return std::clamp(v, -kFar, kFar); };
+    const TRect rect = Rect(bound(wanted.Left), bound(wanted.Top), bound(wanted.Right), bound(wanted.Bottom));
     if (rect_ == rect) return;
     const TRect old = rect_;
     rect_ = rect;

@@ -87,13 +87,16 @@ int oFrameAnimation::Start(int partNumber, const PanData* data, bool drawNow, in
 
 void oFrameAnimation::Place(int slot, int32_t x, int32_t y) {
     AnimationSlot& s = slots[size_t(slot)];
+    // A script variable can hold any value: one far off the target is drawn
+    // nowhere all the same, and bounding it keeps the clipping below exact.
+    constexpr int32_t kFar = 1 << 30;
     const auto resolve = [&](int32_t v, int32_t previous, int32_t origin, int32_t offset) {
         switch (v) {
         case kAnimAtPrevious: return previous;
         case kAnimAtOriginPlusPart: return origin + offset;
         case kAnimAtPartOffset: return offset;
         case kAnimAtOrigin: return origin;
-        default: return v;
+        default: return std::clamp(v, -kFar, kFar);
         }
     };
     x = resolve(x, s.x, s.data->originX, s.part->x);

@@ -15,15 +15,6 @@ namespace {
 // taken into its own queue.
 constexpr uint32_t kWriteLeadMs = 10;
 
-bool FormatIsPlayable(const WAVEFORMATEX& f) {
-    if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
-    if (f.nChannels < 1 || f.nChannels > 2) return false;
-    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
-    if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8) return false;
-    if (f.nSamplesPerSec < 100 || f.nSamplesPerSec > 200000) return false;
-    return f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
-}
-
 // 10^(hundredths of a decibel / 2000) in 16.16; -10000 and below is silence.
 int32_t GainOf(int32_t centibels) {
     if (centibels <= DSBVOLUME_MIN) return 0;
@@ -69,6 +60,15 @@ void MixRun(int32_t* acc, uint32_t n, const uint8_t* d, uint32_t total, bool loo
 }
 
 }  // namespace
+
+bool FormatIsPlayable(const WAVEFORMATEX& f) {
+    if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
+    if (f.nChannels < 1 || f.nChannels > 2) return false;
+    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
+    if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8) return false;
+    if (f.nSamplesPerSec < 100 || f.nSamplesPerSec > 200000) return false;
+    return f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
+}
 
 // ---------------------------------------------------------------------------
 // Buffers

@@ -67,6 +67,10 @@ struct WAVEFORMATEX {
     uint16_t cbSize = 0;
 };
 
+// Whether the mixer plays sound of this format: PCM of one or two channels,
+// 8 or 16 bits, whose block and rate fields agree with each other.
+bool FormatIsPlayable(const WAVEFORMATEX& f);
+
 struct DSBUFFERDESC {
     uint32_t dwSize = 36;
     uint32_t dwFlags = 0;

@@ -4,7 +4,10 @@
 
 namespace qen {
 
-bool IsSafePathComponent(std::string_view text) {
+namespace {
+
+// The rule on the Shift-JIS bytes themselves, before any conversion.
+bool HasPlainBytes(std::string_view text) {
     // An empty name is no component: it would name the folder it sits in.
     // "." and "..", and any name ending in a dot: some systems drop trailing
     // dots, so "Scene.." would name "Scene".
@@ -17,11 +20,15 @@ bool IsSafePathComponent(std::string_view text) {
         }
         if (b < 0x20 || b == 0x7F || b == '/' || b == '\\' || b == ':') return false;
     }
-    return Cp932ToUtf8(text).has_value();
+    return true;
 }
 
+}  // namespace
+
+bool IsSafePathComponent(std::string_view text) { return HasPlainBytes(text) && Cp932ToUtf8(text).has_value(); }
+
 std::optional<std::string> PlainFileNameToUtf8(std::string_view cp932) {
-    if (cp932.empty() || !IsSafePathComponent(cp932)) return std::nullopt;
+    if (!HasPlainBytes(cp932)) return std::nullopt;
     std::optional<std::string> utf8 = Cp932ToUtf8(cp932);
     if (!utf8 || utf8->empty() || *utf8 == "." || *utf8 == ".." ||
         utf8->find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos)

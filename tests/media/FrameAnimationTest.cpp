@@ -3,6 +3,7 @@
 // clipping, parts and frames, and drawing into a 32-bit target.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 
@@ -178,6 +179,16 @@ TEST(FrameAnimation, PlacingAndClipping) {
         EXPECT_EQ(s.area, r.area) << r.x << "," << r.y;
         EXPECT_EQ(s.sourceX, r.sourceX) << r.x;
         EXPECT_EQ(s.sourceY, r.sourceY) << r.y;
+    }
+    // Positions from a script variable at the ends of its range: nothing
+    // is drawn, and the clipping arithmetic stays in range.
+    const int32_t far[] = {INT32_MIN, INT32_MAX};
+    for (const int32_t v : far) {
+        PlayerRig rig(Recipe(Frames({0}), 0));
+        const int slot = rig.player.Start(0, &rig.pan, true, -1, v, v);
+        const AnimationSlot& s = rig.player.slots[size_t(slot)];
+        EXPECT_TRUE(s.area.IsEmpty()) << v;
+        EXPECT_EQ(rig.Blue(0, 0), 0) << v;
     }
     // -32006 keeps the previous position.
     PlayerRig rig(Recipe(Frames({0}), 0));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -291,6 +293,24 @@ TEST(MovieCommands, RectangleBeforeOpenIsStoredAndUsed) {
     r.rig.script->movieRect = {};
     ASSERT_EQ(r.Open("clip"), 1);  // empty: the whole stage
     EXPECT_EQ(r.movies.DisplayRect(), Rect(0, 0, r.block.stageWidth, r.block.stageHeight));
+}
+
+TEST(MovieCommands, FarRectanglesFromVariablesStayInRange) {
+    MovieRig r;
+    r.Write("game/Top/clip.avi", std::vector<uint8_t>(64, 1));
+    r.rig.script->movieRect = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    ASSERT_EQ(r.Open("clip"), 1);
+    const TRect shown = r.movies.DisplayRect();
+    EXPECT_LT(shown.Left, 0);
+    EXPECT_GT(shown.Right, r.block.stageWidth);
+    EXPECT_EQ(int64_t(shown.Width()), int64_t(shown.Right) - shown.Left);
+    // Moved far off while open: drawing reaches nothing.
+    r.rig.script->movieRect = {INT32_MAX - 1, 0, INT32_MAX, 10};
+    r.movies.SetDisplayRect(Rect(INT32_MAX - 1, 0, INT32_MAX, 10));
+    TBitmap target(8, 8, pf32bit);
+    std::memset(target.ScanLine(0), 7, 4);
+    r.movies.Draw(target, Rect(0, 0, 8, 8), 5, 5);
+    EXPECT_EQ(target.ScanLine(0)[0], 7);
 }
 
 // --- the decoding player ---

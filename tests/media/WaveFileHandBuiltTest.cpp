@@ -105,6 +105,8 @@ TEST(WaveFileHandBuilt, RefusedHeaders) {
         {"block disagrees", Riff(Chunk("fmt ", Le16(1) + Le16(2) + Le32(8000) + Le32(32000) + Le16(2) + Le16(16)) +
                                  Chunk("data", "ab")), false, false},
         {"six channels", Riff(Chunk("fmt ", Fmt(1, 6, 8000, 16)) + Chunk("data", "ab")), false, false},
+        {"rate too low", Riff(Chunk("fmt ", Fmt(1, 1, 50, 8)) + Chunk("data", "ab")), false, false},
+        {"rate too high", Riff(Chunk("fmt ", Fmt(1, 2, 400000, 16)) + Chunk("data", "ab")), false, false},
         {"no data", Riff(Chunk("fmt ", Fmt(1, 1, 8000, 8))), true, false},
         {"too short", "RIFF", false, false},
     };
