@@ -194,7 +194,10 @@ private:
     // The replay of a loaded slot: 0, or -1 (bad resume offset), -2 (a sound),
     // -3 (a picture), -4 (the command at the resume offset).
     int ReplayLoadedState();
-    bool SnapshotFileFits(const std::string& path) const;
+    // The snapshot file read whole; false when it does not fit the
+    // configuration (its slot count and thumbnail size).
+    bool ReadSnapshotFile(const std::string& path, std::vector<uint8_t>& file) const;
+    size_t SnapshotBlockSize() const;  // a slot's block with its header
     // The thumbnail written for a slot (out is the snapshot size); false when
     // the file does not fit or the slot has none.
     bool ReadSnapshotBlock(int32_t slot, TBitmap& out) const;

@@ -123,7 +123,14 @@ bool SaveJournal::Recover(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::vector<FilePatch> patches;
     uint64_t check = 0;
-    if (!ReadFileBytes(journal, bytes, kLargestJournal) || !ReadJournal(bytes, patches, check)) {
+    // One that cannot be read now may be whole: it is kept for the next try,
+    // unless it is gone or too large to be a journal at all.
+    if (!ReadFileBytes(journal, bytes, kLargestJournal)) {
+        const int64_t size = fs.SizeOf(journal);
+        if (size < 0) return true;
+        if (size <= int64_t(kLargestJournal)) return false;
+    }
+    if (bytes.empty() || !ReadJournal(bytes, patches, check)) {
         appliedPath_.clear();
         fs.Remove(journal);
         return true;

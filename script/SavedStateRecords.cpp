@@ -1,9 +1,7 @@
-// The save folder's other files as the commands reach them: access counts,
-// user data files and the snapshot file's creation.
+// The save folder's other files as the commands reach them: access counts
+// and user data files.
 #include <algorithm>
 
-#include "data/ConfigBlock.h"
-#include "data/Endian.h"
 #include "data/Gfsr521.h"
 #include "platform/FileSystem.h"
 #include "platform/PathComponents.h"
@@ -11,16 +9,6 @@
 #include "script/SaveData.h"
 
 namespace qen {
-
-namespace {
-
-constexpr size_t kSnapshotHeaderSize = 44;
-constexpr size_t kSnapshotBlockHeaderSize = 16;
-
-// Bytes per thumbnail row: the row's pixels rounded down to 8, plus 8.
-uint32_t SnapshotStride(int width) { return (uint32_t(width) * 4 & ~7u) + 8; }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Access counts
@@ -78,46 +66,6 @@ uint32_t SaveData::ReadUserDataText(QENScript& s, int buffer) {
     const uint32_t status = userData_.ReadText(text);
     if (status == kUserDataSuccess) s.SetStringBuffer(buffer, text);
     return status;
-}
-
-// ---------------------------------------------------------------------------
-// Snapshot file
-// ---------------------------------------------------------------------------
-
-int SaveData::SnapshotWidth() const {
-    return Config() ? std::min<int>(Config()->thumbnailWidth, Config()->stageWidth) : 0;
-}
-int SaveData::SnapshotHeight() const {
-    return Config() ? std::min<int>(Config()->thumbnailHeight, Config()->stageHeight) : 0;
-}
-
-bool SaveData::SnapshotFileFits(const std::string& path) const {
-    std::vector<uint8_t> head;
-    if (!ReadFileBytes(path, head, 64ull << 20) || head.size() < kSnapshotHeaderSize) return false;
-    const uint32_t block = SnapshotStride(SnapshotWidth()) * uint32_t(SnapshotHeight()) + kSnapshotBlockHeaderSize;
-    return head[0] == 'S' && head[1] == 'p' && head[3] == SlotCount() && ReadLE16(&head[8]) == SnapshotWidth() &&
-           ReadLE16(&head[10]) == SnapshotHeight() && head.size() >= kSnapshotHeaderSize + size_t(SlotCount()) * block;
-}
-
-bool SaveData::CreateSnapshotFile(const std::string& folder) {
-    const int w = SnapshotWidth(), h = SnapshotHeight();
-    if (w == 0 || h == 0) return true;
-    if (!Files().IsFolder(folder)) return false;
-    const std::string path = JoinPath(folder, GameFileName() + ".snp");
-    if (SnapshotFileFits(path)) return true;
-    const uint32_t stride = SnapshotStride(w);
-    const uint32_t block = stride * uint32_t(h) + kSnapshotBlockHeaderSize;
-    std::vector<uint8_t> file(kSnapshotHeaderSize + size_t(SlotCount()) * block, 0);
-    file[0] = 'S', file[1] = 'p', file[3] = uint8_t(SlotCount());
-    WriteLE32(&file[4], block);
-    WriteLE16(&file[8], uint16_t(w));
-    WriteLE16(&file[10], uint16_t(h));
-    WriteLE32(&file[12], stride / 4);
-    for (int n = 0; n < SlotCount(); ++n) {
-        uint8_t* at = &file[kSnapshotHeaderSize + size_t(n) * block];
-        at[0] = 'b', at[1] = 'D';
-    }
-    return WriteFileAtomic(path, file.data(), file.size());
 }
 
 }  // namespace qen

@@ -1,10 +1,11 @@
-// Save thumbnails: the thumbnail bitmap, its capture and tint, and its block
-// in the snapshot file ("<game>.snp": a 44-byte header, then per slot a
-// 16-byte block header "bD" with a written flag and the rows, top first, each
-// padded to the stride).
+// Save thumbnails: the snapshot file's creation and check, the thumbnail
+// bitmap, its capture and tint, and its block in the snapshot file
+// ("<game>.snp": a 44-byte header, then per slot a 16-byte block header "bD"
+// with a written flag and the rows, top first, each padded to the stride).
 #include <algorithm>
 #include <cstring>
 
+#include "data/ConfigBlock.h"
 #include "data/Endian.h"
 #include "platform/FileSystem.h"
 #include "platform/TBitmap.h"
@@ -23,9 +24,49 @@ constexpr size_t kWrittenFlagAt = 3;
 constexpr uint8_t kCaptureShown = 254;
 constexpr uint8_t kNoThumbnailShown = 255;
 
+// Bytes per thumbnail row: the row's pixels rounded down to 8, plus 8.
 uint32_t Stride(int width) { return (uint32_t(width) * 4 & ~7u) + 8; }
 
 }  // namespace
+
+int SaveData::SnapshotWidth() const {
+    return Config() ? std::min<int>(Config()->thumbnailWidth, Config()->stageWidth) : 0;
+}
+int SaveData::SnapshotHeight() const {
+    return Config() ? std::min<int>(Config()->thumbnailHeight, Config()->stageHeight) : 0;
+}
+
+size_t SaveData::SnapshotBlockSize() const {
+    return size_t(Stride(SnapshotWidth())) * uint32_t(SnapshotHeight()) + kBlockHeaderSize;
+}
+
+bool SaveData::ReadSnapshotFile(const std::string& path, std::vector<uint8_t>& file) const {
+    if (!ReadFileBytes(path, file, 64ull << 20) || file.size() < kSnapshotHeaderSize) return false;
+    return file[0] == 'S' && file[1] == 'p' && file[3] == SlotCount() && ReadLE16(&file[8]) == SnapshotWidth() &&
+           ReadLE16(&file[10]) == SnapshotHeight() &&
+           file.size() >= kSnapshotHeaderSize + size_t(SlotCount()) * SnapshotBlockSize();
+}
+
+bool SaveData::CreateSnapshotFile(const std::string& folder) {
+    const int w = SnapshotWidth(), h = SnapshotHeight();
+    if (w == 0 || h == 0) return true;
+    if (!Files().IsFolder(folder)) return false;
+    const std::string path = JoinPath(folder, GameFileName() + ".snp");
+    std::vector<uint8_t> file;
+    if (ReadSnapshotFile(path, file)) return true;
+    const size_t block = SnapshotBlockSize();
+    file.assign(kSnapshotHeaderSize + size_t(SlotCount()) * block, 0);
+    file[0] = 'S', file[1] = 'p', file[3] = uint8_t(SlotCount());
+    WriteLE32(&file[4], uint32_t(block));
+    WriteLE16(&file[8], uint16_t(w));
+    WriteLE16(&file[10], uint16_t(h));
+    WriteLE32(&file[12], Stride(w) / 4);
+    for (int n = 0; n < SlotCount(); ++n) {
+        uint8_t* at = &file[kSnapshotHeaderSize + size_t(n) * block];
+        at[0] = 'b', at[1] = 'D';
+    }
+    return WriteFileAtomic(path, file.data(), file.size());
+}
 
 bool SaveData::SetSnapshotBitmap(QENScript&, bool create) {
     captured_ = false;
@@ -79,13 +120,13 @@ CommandResult SaveData::WriteSnapshot(QENScript& s, int32_t slot, bool quiet) {
         return 0;
     }
     std::vector<uint8_t> file;
-    if (!SnapshotFileFits(path) || !ReadFileBytes(path, file, 64ull << 20)) {
+    if (!ReadSnapshotFile(path, file)) {
         ShowScriptError(s, kSnapshotBadFileText);
         return 0;
     }
     TintThumbnail();
     const uint32_t stride = Stride(w);
-    uint8_t* block = &file[kSnapshotHeaderSize + size_t(slot) * (stride * uint32_t(h) + kBlockHeaderSize)];
+    uint8_t* block = &file[kSnapshotHeaderSize + size_t(slot) * SnapshotBlockSize()];
     const int rows = std::min(h, thumbnail_->Height());
     const size_t rowBytes = std::min<size_t>(size_t(w) * 4, thumbnail_->RowBytes());
     for (int y = 0; y < rows; ++y) {
@@ -128,14 +169,10 @@ void PlaceThumbnail(const ThumbnailSlotView& item, const TBitmap& thumbnail) {
 
 bool SaveData::ReadSnapshotBlock(int32_t slot, TBitmap& out) const {
     const int w = SnapshotWidth(), h = SnapshotHeight();
-    const std::string path = SaveFolderFileName(".snp");
-    if (!SnapshotFileFits(path)) return false;
-    const uint32_t stride = Stride(w);
-    const size_t blockSize = size_t(stride) * uint32_t(h) + kBlockHeaderSize;
-    const size_t at = kSnapshotHeaderSize + size_t(slot) * blockSize;
     std::vector<uint8_t> file;
-    if (!ReadFileBytes(path, file, 64ull << 20) || file.size() < at + blockSize) return false;
-    const uint8_t* block = &file[at];
+    if (slot < 0 || slot >= SlotCount() || !ReadSnapshotFile(SaveFolderFileName(".snp"), file)) return false;
+    const uint32_t stride = Stride(w);
+    const uint8_t* block = &file[kSnapshotHeaderSize + size_t(slot) * SnapshotBlockSize()];
     if (block[0] != 'b' || block[1] != 'D' || block[kWrittenFlagAt] == 0) return false;
     for (int y = 0; y < h; ++y) std::memcpy(out.ScanLine(y), block + kBlockHeaderSize + size_t(y) * stride, size_t(w) * 4);
     return true;

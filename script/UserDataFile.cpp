@@ -69,7 +69,6 @@ uint32_t UserDataFile::Reopen(Mode needed, std::vector<uint8_t>& bytes) {
 
 uint32_t UserDataFile::Append(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& records, uint32_t steps) {
     // Records go at the position, whatever lies after it.
-    if (position_ > bytes.size()) bytes.resize(position_, 0);
     bytes.resize(position_);
     bytes.insert(bytes.end(), records.begin(), records.end());
     WriteLE16(&bytes[2], uint16_t(ReadLE16(&bytes[2]) + steps));

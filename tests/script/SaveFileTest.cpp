@@ -300,6 +300,27 @@ TEST(SaveFileFaults, AFailureAtEveryWriteLeavesTheFileWhole) {
     }
 }
 
+// A journal that cannot be read for the moment is kept: the save it holds
+// is finished at the next try, not dropped.
+TEST(SaveFileFaults, AJournalThatCannotBeReadNowIsKeptForTheNextTry) {
+    SaveRig r;
+    r.Init();
+    r.s().globals()[0] = 77;
+    FaultyFileSystem faulty;
+    ScopedFileSystem scope(faulty);
+    faulty.FailWritesAfter("demo.dat", 0);  // the journal is whole, the file not written
+    ASSERT_TRUE(r.save->WriteSlot(1, false));
+    faulty.Clear();
+    faulty.FailOpen("demo.dat.jnl");
+    EXPECT_FALSE(r.save->ReadSlot(1));
+    faulty.Clear();
+    EXPECT_TRUE(Files().Exists(r.folder / "demo.dat.jnl"));
+    r.s().globals()[0] = 0;
+    ASSERT_TRUE(r.save->ReadSlot(1));
+    EXPECT_EQ(r.s().globals()[0], 77);
+    EXPECT_FALSE(Files().Exists(r.folder / "demo.dat.jnl"));
+}
+
 // The journal stays beside the file between saves and is written over in
 // place; a shorter one over a longer one is read by its own length, by a
 // reader that did not write it. The journal goes when the save data does.

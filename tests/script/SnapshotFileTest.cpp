@@ -83,6 +83,67 @@ TEST(SnapshotFile, AFileThatDoesNotFitIsMadeAnew) {
     EXPECT_EQ(r.rig.Boxes().back(), kSnapshotBadFileText);
 }
 
+// The real file system, with the snapshot file cut short by someone else
+// right after its first read ends.
+struct SnapshotCutAfterRead final : FileSystem {
+    FileSystem& real = RealFileSystem();
+    FileHandle snpRead = kNoFile;
+    int snpReads = 0;
+    static bool IsSnp(const std::string& path) { return path.ends_with("/demo.snp"); }
+
+    FileHandle Open(const std::string& path, OpenMode mode) override {
+        const FileHandle h = real.Open(path, mode);
+        if (h != kNoFile && mode == OpenMode::Read && IsSnp(path)) snpRead = h, path_ = path, ++snpReads;
+        return h;
+    }
+    bool Close(FileHandle h) override {
+        const bool ok = real.Close(h);
+        if (h == snpRead && snpReads == 1) {
+            const FileHandle w = real.Open(path_, OpenMode::CreateReplace);
+            real.Write(w, "Sp", 2);
+            real.Close(w);
+        }
+        if (h == snpRead) snpRead = kNoFile;
+        return ok;
+    }
+    int64_t Read(FileHandle h, void* b, size_t n) override { return real.Read(h, b, n); }
+    int64_t ReadAt(FileHandle h, uint64_t at, void* b, size_t n) override { return real.ReadAt(h, at, b, n); }
+    int64_t Write(FileHandle h, const void* b, size_t n) override { return real.Write(h, b, n); }
+    int64_t Seek(FileHandle h, int64_t at, SeekOrigin o) override { return real.Seek(h, at, o); }
+    int64_t Tell(FileHandle h) override { return real.Tell(h); }
+    int64_t Size(FileHandle h) override { return real.Size(h); }
+    bool Flush(FileHandle h) override { return real.Flush(h); }
+    PathKind Kind(const std::string& path) override { return real.Kind(path); }
+    int64_t SizeOf(const std::string& path) override { return real.SizeOf(path); }
+    bool Rename(const std::string& from, const std::string& to) override { return real.Rename(from, to); }
+    bool Remove(const std::string& path) override { return real.Remove(path); }
+    bool RemoveFolder(const std::string& path) override { return real.RemoveFolder(path); }
+    bool MakeFolder(const std::string& path, unsigned mode) override { return real.MakeFolder(path, mode); }
+    bool List(const std::string& path, std::vector<FolderEntry>& out) override { return real.List(path, out); }
+
+private:
+    std::string path_;
+};
+
+TEST(SnapshotFile, AThumbnailIsWrittenIntoTheBytesThatWereChecked) {
+    SnapshotRig r;
+    r.Init();
+    QENScript& s = r.s();
+    ASSERT_TRUE(r.save->SetSnapshotBitmap(s, true));
+    ASSERT_TRUE(r.save->CaptureSnapshot(s, true));
+    SnapshotCutAfterRead cut;
+    {
+        ScopedFileSystem scoped(cut);
+        EXPECT_EQ(r.save->WriteSnapshot(s, 2, false), 0);
+    }
+    // One read: the file checked is the file written, whole, with the
+    // thumbnail in it (a second read would have found two bytes).
+    EXPECT_EQ(cut.snpReads, 1);
+    const std::vector<uint8_t> f = r.Snp();
+    ASSERT_EQ(f.size(), 44u + 3 * 160);
+    EXPECT_EQ(f[44 + 2 * 160 + 3], 1);
+}
+
 // Two thumbnail-slot parts, one smaller than the 10 x 3 thumbnail (id 7, 4 x 2)
 // and one larger (id 9, 12 x 5), and a plain part (id 8). Each picture's lower
 // half is the item's own picture (kOwn), its upper half what is shown.
