@@ -300,7 +300,6 @@ void TForm1::FormCreate() {
     CreateSurfaces();
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
-    app.SetMainWindow(this);
     sound.SetFiles(fileEng.get());
     // The part animations draw over the stage at the paint order's level;
     // a tick that changed something redraws the dirty rectangle.
