@@ -87,9 +87,8 @@ void TForm1::ShowMissingMaterial(std::string_view name, std::string_view kind) {
     MatNotFoundLbl.visible = true;
     MatNotFoundLbl.picture.reset();
     RepaintChildArea(MatNotFoundLbl.bounds);
-    // A new report shows for its own five seconds.
-    MatNotFoundTimer.SetEnabled(false);
-    MatNotFoundTimer.SetInterval(5000);
+    // A new report shows for its own five seconds: enabling the timer
+    // restarts its count.
     MatNotFoundTimer.SetEnabled(true);
 }
 

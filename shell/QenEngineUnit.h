@@ -6,9 +6,7 @@
 // step, input dispatch and the settings store; the stage surfaces and their
 // composition live in graphics/, the message and interface windows in ui/,
 // transitions in effects/ and sound, movies and animation in media/. Those
-// folders define their TForm1 methods in their own files; until they land,
-// shell/LaterSubsystemStandIns.cpp gives the neutral forms (delete a section
-// there when its subsystem defines the methods).
+// folders define their TForm1 methods in their own files.
 //
 // Members are listed in the order the constructor builds them; the
 // destructor releases them in the reverse order.

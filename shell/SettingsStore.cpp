@@ -7,7 +7,6 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/RegistryStore.h"
-#include "platform/TIniFile.h"
 #include "platform/UserFolders.h"
 #include "platform/PathComponents.h"
 #include "shell/ExitStatus.h"
@@ -110,15 +109,22 @@ void TForm1::LoadSettingsStore(QENScript& s) {
     ShareRegIni store;
     if (iniMode) {
         s.settingsIniPath = FindSettingsIniFile(IniPlaces(), IniSearchMode::ExistingOnly);
-        if (!s.settingsIniPath.empty() && !TIniFile(s.settingsIniPath).Readable()) {
+        // The store opens only a file it can read.
+        if (!s.settingsIniPath.empty() && !store.OpenIni(s.settingsIniPath)) {
             MoveUnusableSettingsAside(s.settingsIniPath);
             s.settingsIniPath = FindSettingsIniFile(IniPlaces(), IniSearchMode::ExistingOnly);
+            if (!s.settingsIniPath.empty()) store.OpenIni(s.settingsIniPath);
         }
-        if (!s.settingsIniPath.empty()) store.OpenIni(s.settingsIniPath);
     } else {
-        RegistryStore probe(registryStoreFile);
-        if (!probe.Load()) MoveUnusableSettingsAside(probe.FilePath());
-        store.OpenRegistry(RegistryKeyPath(config), registryStoreFile);
+        // A store that cannot be read is moved aside and the settings start
+        // afresh; one that only refuses the key is left as it is.
+        if (!store.OpenRegistry(RegistryKeyPath(config), registryStoreFile)) {
+            RegistryStore probe(registryStoreFile);
+            if (!probe.Load()) {
+                MoveUnusableSettingsAside(probe.FilePath());
+                store.OpenRegistry(RegistryKeyPath(config), registryStoreFile);
+            }
+        }
     }
 
     s.userVolumes = {100, 100, 100};

@@ -57,7 +57,12 @@ private:
     uint32_t state_ = 1;
 };
 
-// What a person needs to know of a refused configuration.
+// Why the configuration cannot be played, or "" when it can. The keys and
+// the subfolder become parts of file names: each must stay one plain,
+// non-empty name (an empty subfolder only clears its flag, later). The
+// compose surfaces have a fixed size, so a stage they cannot hold (or none at
+// all) cannot be shown. The save file's used-slot mask tells 31 slots apart,
+// no more.
 std::string ConfigurationRefusal(const ConfigBlock& c) {
     auto name = [](const char* what, const std::string& v) {
         return std::string(what) + (v.empty() ? " is empty" : " \"" + Cp932ToUtf8Lossy(v) + "\" is not one plain name");
@@ -69,6 +74,9 @@ std::string ConfigurationRefusal(const ConfigBlock& c) {
     if (c.saveSlotCount > save_format::kMaxSlotCount)
         return "the slot count " + std::to_string(c.saveSlotCount) + " is above " +
                std::to_string(save_format::kMaxSlotCount);
+    const bool stageFits = c.stageWidth > 0 && c.stageHeight > 0 && c.stageWidth <= kWorkSurfaceSize &&
+                           c.stageHeight <= kWorkSurfaceSize;
+    if (stageFits) return {};
     return "the stage size " + std::to_string(c.stageWidth) + " x " + std::to_string(c.stageHeight) +
            " is outside 1 to " + std::to_string(kWorkSurfaceSize);
 }
@@ -212,21 +220,10 @@ bool TForm1::MountFileLayer(ExitStatus& status, std::string& why) {
         why = DescribeMountFailure(status);
         return false;
     }
-    // The keys and the subfolder become parts of file names: each must stay
-    // one plain, non-empty name, or the game cannot start safely. (An empty
-    // subfolder only clears its flag, later.)
-    const bool namesSafe = IsSafePathComponent(config.brandKey) && IsSafePathComponent(config.gameKey) &&
-                           (!config.documentsSubfolderFlag || config.documentsSubfolder.empty() ||
-                            IsSafePathComponent(config.documentsSubfolder));
-    // The compose surfaces have a fixed size; a stage they cannot hold (or
-    // none at all) cannot be shown.
-    const bool stageFits = config.stageWidth > 0 && config.stageHeight > 0 &&
-                           config.stageWidth <= kWorkSurfaceSize && config.stageHeight <= kWorkSurfaceSize;
-    // The save file's used-slot mask tells 31 slots apart, no more.
-    const bool slotsFit = config.saveSlotCount <= save_format::kMaxSlotCount;
-    if (!namesSafe || !stageFits || !slotsFit) {
+    const std::string refusal = ConfigurationRefusal(config);
+    if (!refusal.empty()) {
         status = ExitStatus::kBadConfiguration;
-        why = JoinPath(topFolder, "Config.bin") + ": refused: " + ConfigurationRefusal(config);
+        why = JoinPath(topFolder, "Config.bin") + ": refused: " + refusal;
         config = ConfigBlock{};
         return false;
     }
@@ -300,7 +297,6 @@ void TForm1::FormCreate() {
     CreateSurfaces();
     idleEnabled = 0;
     app.OnIdle = [this](bool& done) { AppIdle(done); };
-    app.SetMainWindow(this);
     sound.SetFiles(fileEng.get());
     // The part animations draw over the stage at the paint order's level;
     // a tick that changed something redraws the dirty rectangle.

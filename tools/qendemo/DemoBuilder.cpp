@@ -225,7 +225,6 @@ std::vector<uint8_t> PackedDissolveTable() {
     return test::WritePackDissolveTable(records);
 }
 
-// The splash line: Shift-JIS, one line the size of the archive header's text.
 // "anime/glow.PAN": a glowing orb of six frames that swells and fades,
 // transparent around it, its images LZSS-compressed.
 bool WriteAnimations(const fs::path& top, const ConfigBlock& config, std::string& error) {
@@ -273,6 +272,7 @@ bool WriteMovies(const fs::path& top, std::string& error) {
     return Write(top / "opening.avi", movie, error);
 }
 
+// The splash line: Shift-JIS, one line the size of the archive header's text.
 bool WriteSplash(const fs::path& source, const fs::path& top, std::string& error) {
     auto text = ReadText(source / "splash.txt");
     if (!text) return true;
